@@ -1,0 +1,29 @@
+#include "common/warning.h"
+
+#include <cstdio>
+
+namespace {
+// The one process-wide sink: warnings come from stateless readers that have no
+// context to carry one, so the capture stack is the single exception to the
+// no-globals rule. The game runs on one thread.
+ScopedWarningCapture* g_capture = nullptr;
+}  // namespace
+
+void push_warning(const std::string& text) {
+    if (g_capture != nullptr) {
+        g_capture->_warnings.push_back(text);
+        return;
+    }
+    std::fprintf(stderr, "WARNING: %s\n", text.c_str());
+}
+
+ScopedWarningCapture::ScopedWarningCapture() : _outer(g_capture) { g_capture = this; }
+
+ScopedWarningCapture::~ScopedWarningCapture() { g_capture = _outer; }
+
+bool ScopedWarningCapture::contains(const std::string& fragment) const {
+    for (const auto& w : _warnings) {
+        if (w.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}

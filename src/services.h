@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "common/game_loop.h"
+#include "common/platform.h"
+#include "data/game_data_state.h"
+
+class GameTimeManagerBase;
+class SkillManagerBase;
+
+// The services context: one object of every global service, named as the game
+// names it. Two phases: the constructor builds every service (constructors
+// only store the context), start_all() then starts them one at a time in one
+// fixed order, which is also the order of subscription to month_changed.
+class Services {
+public:
+    explicit Services(Platform platform);
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    void start_all();
+    bool started() const { return _started; }
+
+    // Platform.
+    FileStore& files;
+    WallClock& wall_clock;
+    Ticks& ticks;
+    Random& random;
+    AudioBackend& audio;
+    ImageLoader& images;
+    GameLoop game_loop;
+
+    // Run-time fields of the game tables (the tables themselves are the
+    // constants of namespace GameData).
+    GameDataState GameData;
+
+    // Services.
+    std::unique_ptr<GameTimeManagerBase> GameTimeManager;
+    std::unique_ptr<SkillManagerBase> SkillManager;
+
+private:
+    bool _started = false;
+};
