@@ -156,10 +156,10 @@ constexpr std::string_view skill_grade_color(std::int64_t grade) {
     return color != nullptr ? *color : std::string_view{"#ffffff"};
 }
 
-// "未知" for an element outside 0..6.
+// "无" for an element outside 0..6 (a damaged save).
 constexpr std::string_view skill_element_name(std::int64_t element) {
     const auto* name = at_or_null(SKILL_ELEMENT_NAMES, element);
-    return name != nullptr ? *name : std::string_view{"未知"};
+    return name != nullptr ? *name : std::string_view{"无"};
 }
 
 // The layer-step experience of a grade, or `fallback` when the grade has no entry.

@@ -20,4 +20,6 @@ public:
 private:
     [[maybe_unused]] Services& _services;
     std::vector<SkillData> _library;
+    // The library id the next record built here receives.
+    std::int64_t _next_id = 1;
 };

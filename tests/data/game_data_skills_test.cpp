@@ -198,7 +198,7 @@ TEST(SkillGrades, CheckedLookupsFallBackOutsideTheLists) {
     EXPECT_EQ(skill_grade_color(3), "#ff3366");
     EXPECT_EQ(skill_grade_color(-1), "#ffffff");
     EXPECT_EQ(skill_element_name(5), "全属性");
-    EXPECT_EQ(skill_element_name(7), "未知");
+    EXPECT_EQ(skill_element_name(7), "无");
     EXPECT_EQ(grade_layer_fix_exp(2, 300), 720);
     EXPECT_EQ(grade_layer_fix_exp(4, 300), 300);
 }

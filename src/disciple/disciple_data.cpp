@@ -1,0 +1,359 @@
+#include "disciple/disciple_data.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "common/tool_utils.h"
+#include "common/warning.h"
+#include "data/game_data_core.h"
+#include "data/game_data_skills.h"
+#include "data/physique_config.h"
+#include "data/talent_config.h"
+#include "managers/game_time_manager.h"
+#include "managers/skill_manager.h"
+#include "services.h"
+
+namespace {
+
+using ToolUtils::clamp_int;
+using ToolUtils::get_dict_bool;
+using ToolUtils::get_dict_float;
+using ToolUtils::get_dict_int;
+using ToolUtils::get_dict_string;
+
+constexpr int kMaxBreakFailStack = 10;
+constexpr int kMaxGrade = 3;
+
+// A whole-number field of the saved form, pulled into [lo, hi].
+std::int64_t read_whole(const Variant& data, std::string_view key, std::int64_t fallback, std::int64_t lo,
+                        std::int64_t hi) {
+    return clamp_int(get_dict_int(data, key, fallback), lo, hi);
+}
+
+int read_int(const Variant& data, std::string_view key, std::int64_t fallback, std::int64_t lo, std::int64_t hi) {
+    return static_cast<int>(read_whole(data, key, fallback, lo, hi));
+}
+
+// Distinct roots 0..4 in the order first met; anything else is dropped.
+std::vector<int> read_spirit_roots(const Variant& data) {
+    std::vector<int> roots;
+    for (const auto& value : ToolUtils::get_dict_array(data, "spirit_roots")) {
+        const auto root = ToolUtils::to_int(value);
+        if (!root || *root < GameData::SPIRIT_ROOT_TYPE::METAL || *root > GameData::SPIRIT_ROOT_TYPE::EARTH) continue;
+        const int r = static_cast<int>(*root);
+        if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
+    }
+    return roots;
+}
+
+void add_talent(std::vector<TalentEntry>& talents, std::string name, std::int64_t grade) {
+    if (name.empty()) return;
+    // One disciple never holds the same talent twice; a repeat would count double.
+    for (const auto& t : talents) {
+        if (t.name == name) return;
+    }
+    talents.push_back({std::move(name), static_cast<int>(clamp_int(grade, 0, kMaxGrade))});
+}
+
+// The list [name, grade], or the older single talent_name / talent_grade.
+std::vector<TalentEntry> read_talents(const Variant& data) {
+    std::vector<TalentEntry> talents;
+    const Variant& list = ToolUtils::get_dict_array(data, "talents");
+    if (!list.empty()) {
+        for (const auto& entry : list) {
+            if (!entry.is_array() || entry.empty() || !entry[0].is_string()) continue;
+            add_talent(talents, entry[0].get<std::string>(), entry.size() > 1 ? ToolUtils::as_int(entry[1]) : 0);
+        }
+        return talents;
+    }
+    add_talent(talents, get_dict_string(data, "talent_name", ""), get_dict_int(data, "talent_grade", 0));
+    return talents;
+}
+
+Variant copy_dict_entries(const Variant& list) {
+    Variant out = Variant::array();
+    for (const auto& entry : list) {
+        if (entry.is_object()) out.push_back(entry);
+    }
+    return out;
+}
+
+Variant read_studies(const Variant& dict) {
+    Variant out = Variant::object();
+    for (const auto& item : dict.items()) out[item.key()] = ToolUtils::as_int(item.value());
+    return out;
+}
+
+// The library id of a skill entry held as a number; catalogue ids are texts.
+std::optional<std::int64_t> library_id(const Variant& id) {
+    if (!id.is_number()) return std::nullopt;
+    return ToolUtils::to_int(id);
+}
+
+double tag_amount(const std::vector<GameData::AttrAmount>& tags, int attr_index) {
+    for (const auto& t : tags) {
+        if (t.attr == attr_index) return t.amount;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+DiscipleData::DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
+                           std::vector<TalentEntry> t_list, std::string p_name, int p_grade, std::string d_gender)
+    : services(services),
+      id(d_id),
+      name(std::move(d_name)),
+      gender(std::move(d_gender)),
+      spirit_roots(std::move(roots)),
+      talents(std::move(t_list)),
+      physique_name(std::move(p_name)),
+      physique_grade(p_grade) {
+    join_month = current_total_months();
+
+    const auto& base = GameData::DISCIPLE_BASE_ATTR;
+    comprehension = base[GameData::ATTR::COMPREHENSION];
+    cultivation_speed = base[GameData::ATTR::CULTIVATION_SPEED];
+    hp = base[GameData::ATTR::HP];
+    mp = base[GameData::ATTR::MP];
+    atk = base[GameData::ATTR::ATK];
+    defense = base[GameData::ATTR::DEF];
+    hit = base[GameData::ATTR::HIT];
+    dodge = base[GameData::ATTR::DODGE];
+    crit = base[GameData::ATTR::CRIT];
+    crit_eff = base[GameData::ATTR::CRIT_EFF];
+    base_lifespan = GameData::BASE_LIFESPAN;
+    lifespan = get_total_lifespan_years();
+}
+
+std::int64_t DiscipleData::current_total_months() const {
+    if (services == nullptr || !services->GameTimeManager) return 0;
+    return services->GameTimeManager->total_months;
+}
+
+double DiscipleData::get_realm_boost() const { return GameData::realm_boost(realm / 10 * 10); }
+
+std::int64_t DiscipleData::get_realm_cap() const { return GameData::get_realm_exp_cap(realm); }
+
+int DiscipleData::get_root_count() const { return static_cast<int>(spirit_roots.size()); }
+
+double DiscipleData::get_root_efficiency() const { return 1.0; }
+
+std::int64_t DiscipleData::get_age_total_months() const {
+    const std::int64_t now = current_total_months();
+    const std::int64_t since_joining = now > join_month ? now - join_month : 0;
+    return join_age_months + since_joining;
+}
+
+std::int64_t DiscipleData::get_age_years() const { return get_age_total_months() / 12; }
+
+std::int64_t DiscipleData::get_age_months_remainder() const { return get_age_total_months() % 12; }
+
+double DiscipleData::get_total_lifespan_years() const {
+    double total = base_lifespan;
+    const double attr_gain =
+        calc_final_attr(GameData::ATTR::LIFESPAN) - GameData::DISCIPLE_BASE_ATTR[GameData::ATTR::LIFESPAN];
+    if (attr_gain > 0.0) total += attr_gain;
+    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) {
+        total += static_cast<double>(physique->special_value("lifespan_bonus"));
+    }
+    return total;
+}
+
+double DiscipleData::get_remaining_lifespan_years() const { return lifespan < 0.0 ? 0.0 : lifespan; }
+
+std::int64_t DiscipleData::get_remaining_lifespan_months() const {
+    return ToolUtils::clamp_real_to_int64(std::ceil(get_remaining_lifespan_years() * 12.0));
+}
+
+bool DiscipleData::is_lifespan_exhausted() const { return get_remaining_lifespan_years() <= 0.001; }
+
+void DiscipleData::add_lifespan_years(double years) {
+    base_lifespan += years;
+    lifespan += years;
+}
+
+void DiscipleData::consume_lifespan_months(double months) { lifespan -= months / 12.0; }
+
+int DiscipleData::get_break_chance() const {
+    std::int64_t chance = 80 - (realm / 10) * 10 - (realm % 10) * 5;
+    chance += static_cast<std::int64_t>(break_fail_stack) * GameData::BREAK_FAIL_BONUS;
+    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) {
+        chance += physique->special_value("break_bonus");
+    }
+    for (const auto& t : talents) {
+        if (const TraitRow* talent = TalentConfig::find(t.name)) chance += talent->special_value("break_bonus");
+    }
+    return static_cast<int>(clamp_int(chance, 0, 100));
+}
+
+double DiscipleData::calc_final_attr(int attr_index) const {
+    if (!_attr_cache_valid) {
+        for (int a = 0; a < GameData::ATTR_COUNT; ++a) _attr_cache[static_cast<std::size_t>(a)] = compute_final_attr(a);
+        _attr_cache_valid = true;
+    }
+    if (attr_index < 0 || attr_index >= GameData::ATTR_COUNT) return 0.0;
+    return _attr_cache[static_cast<std::size_t>(attr_index)];
+}
+
+double DiscipleData::master_skill_bonus(int attr_index) const {
+    double bonus = 0.0;
+    for (const auto& entry : learned_skills) {
+        if (!entry.is_object() || !entry.contains("id")) continue;
+        const std::int64_t layer = get_dict_int(entry, "layer", 0);
+        if (layer < 1) continue;
+        const Variant& id = entry["id"];
+        if (id.is_string()) {
+            if (const auto* row = GameData::find_skill(id.get<std::string>())) {
+                bonus += tag_amount(row->tag_base, attr_index) * row->base_coeff * static_cast<double>(layer);
+            }
+        } else if (const auto lib_id = library_id(id)) {
+            const bool in_library =
+                services != nullptr && services->SkillManager && services->SkillManager->get_skill(*lib_id) != nullptr;
+            const double* per_layer = GameData::at_or_null(GameData::SKILL_TAG_BONUS_PER_LAYER, attr_index);
+            if (in_library && per_layer != nullptr) bonus += *per_layer * static_cast<double>(layer);
+        }
+    }
+    return bonus;
+}
+
+double DiscipleData::compute_final_attr(int attr_index) const {
+    const double* base = GameData::at_or_null(GameData::DISCIPLE_BASE_ATTR, attr_index);
+    double bonus = 0.0;
+    for (const auto& t : talents) {
+        if (const TraitRow* talent = TalentConfig::find(t.name)) bonus += talent->attr(attr_index);
+    }
+    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) bonus += physique->attr(attr_index);
+    bonus += master_skill_bonus(attr_index);
+
+    const double value = (base != nullptr ? *base : 0.0) + bonus;
+    // Critical chance and effect are percentages; they do not grow with the realm.
+    if (attr_index == GameData::ATTR::CRIT || attr_index == GameData::ATTR::CRIT_EFF) return value;
+    return value * get_realm_boost();
+}
+
+Variant DiscipleData::to_dict() const {
+    Variant talent_list = Variant::array();
+    for (const auto& t : talents) talent_list.push_back(Variant::array({t.name, t.grade}));
+
+    Variant d = Variant::object();
+    d["id"] = id;
+    d["name"] = name;
+    d["gender"] = gender;
+    d["rank"] = rank;
+    d["realm"] = realm;
+    d["spirit_roots"] = spirit_roots;
+    d["assigned_peak"] = assigned_peak;
+    d["comprehension"] = comprehension;
+    d["lifespan"] = lifespan;
+    d["base_lifespan"] = base_lifespan;
+    d["cultivation_speed"] = cultivation_speed;
+    d["hp"] = hp;
+    d["mp"] = mp;
+    d["atk"] = atk;
+    d["defense"] = defense;
+    d["hit"] = hit;
+    d["dodge"] = dodge;
+    d["crit"] = crit;
+    d["crit_eff"] = crit_eff;
+    d["cultivation_exp"] = cultivation_exp;
+    d["break_fail_stack"] = break_fail_stack;
+    d["lifespan_use_counts"] = lifespan_use_counts;
+    d["learned_skills"] = copy_dict_entries(learned_skills);
+    d["martial_skills"] = copy_dict_entries(martial_skills);
+    d["studying_master"] = studying_master;
+    d["studying_martial"] = studying_martial;
+    d["talents"] = std::move(talent_list);
+    d["physique_name"] = physique_name;
+    d["physique_grade"] = physique_grade;
+    d["join_month"] = join_month;
+    d["join_age_months"] = join_age_months;
+    d["contribution"] = contribution;
+    d["is_dead"] = is_dead;
+    d["residence_uid"] = residence_uid;
+    d["is_focus_train"] = is_focus_train;
+    d["injury_cooldown"] = injury_cooldown;
+    d["avatar_full"] = avatar_full;
+    d["head_frame"] = head_frame;
+    d["eye_nose"] = eye_nose;
+    d["mouth"] = mouth;
+    return d;
+}
+
+DiscipleData DiscipleData::from_dict(const Services* services, const Variant& data) {
+    DiscipleData d(services, get_dict_int(data, "id", 0), get_dict_string(data, "name", "无名弟子"),
+                   read_spirit_roots(data), read_talents(data), get_dict_string(data, "physique_name", "凡胎"),
+                   read_int(data, "physique_grade", 0, 0, kMaxGrade), get_dict_string(data, "gender", "男"));
+
+    d.rank = read_int(data, "rank", GameData::DISCIPLE_RANK::ZAYI, GameData::DISCIPLE_RANK::ZAYI,
+                      GameData::DISCIPLE_RANK::ZHANG_LAO);
+    d.realm = read_int(data, "realm", 0, 0, GameData::REALM_MAX);
+    d.assigned_peak = read_int(data, "assigned_peak", -1, INT_MIN, INT_MAX);
+    d.comprehension = get_dict_float(data, "comprehension", 10.0);
+    d.lifespan = get_dict_float(data, "lifespan", 100.0);
+    d.base_lifespan = get_dict_float(data, "base_lifespan", 100.0);
+    d.cultivation_speed = get_dict_float(data, "cultivation_speed", 5.0);
+    d.hp = get_dict_float(data, "hp", 100.0);
+    d.mp = get_dict_float(data, "mp", 50.0);
+    d.atk = get_dict_float(data, "atk", 10.0);
+    d.defense = get_dict_float(data, "defense", 5.0);
+    d.hit = get_dict_float(data, "hit", 50.0);
+    d.dodge = get_dict_float(data, "dodge", 10.0);
+    d.crit = get_dict_float(data, "crit", 5.0);
+    d.crit_eff = get_dict_float(data, "crit_eff", 150.0);
+    d.cultivation_exp = get_dict_float(data, "cultivation_exp", 0.0);
+    d.break_fail_stack = read_int(data, "break_fail_stack", 0, 0, kMaxBreakFailStack);
+    d.lifespan_use_counts = ToolUtils::get_dict_dict(data, "lifespan_use_counts");
+    d.learned_skills = copy_dict_entries(ToolUtils::get_dict_array(data, "learned_skills"));
+    d.martial_skills = copy_dict_entries(ToolUtils::get_dict_array(data, "martial_skills"));
+    d.studying_master = read_studies(ToolUtils::get_dict_dict(data, "studying_master"));
+    d.studying_martial = read_studies(ToolUtils::get_dict_dict(data, "studying_martial"));
+    d.injury_cooldown = read_whole(data, "injury_cooldown", 0, 0, MAX_INJURY_COOLDOWN);
+    d.join_month = read_whole(data, "join_month", 0, 0, MAX_MONTH_COUNT);
+    d.join_age_months = read_whole(data, "join_age_months", 192, 0, MAX_MONTH_COUNT);
+    d.contribution = get_dict_int(data, "contribution", 0);
+    d.is_dead = get_dict_bool(data, "is_dead", false);
+    d.residence_uid = get_dict_string(data, "residence_uid", "");
+    d.is_focus_train = get_dict_bool(data, "is_focus_train", false);
+    d.head_frame = get_dict_string(data, "head_frame", "");
+    d.eye_nose = get_dict_string(data, "eye_nose", "");
+    d.mouth = get_dict_string(data, "mouth", "");
+
+    // The avatar is later loaded as a picture: a path from the save may only
+    // point into the avatar folder.
+    std::string avatar = get_dict_string(data, "avatar_full", "");
+    if (!is_valid_avatar_path(avatar)) {
+        push_warning(fmt::format("[读档] 弟子头像路径无效，已忽略 | id:{} 路径:{}", d.id, avatar));
+        avatar.clear();
+    }
+    d.avatar_full = std::move(avatar);
+
+    // The status is not saved: a disciple with healing left is healing, any
+    // other is idle.
+    d.disciple_status = d.injury_cooldown > 0 ? GameData::DISCIPLE_STATUS::HEAL : GameData::DISCIPLE_STATUS::IDLE;
+    d.is_working = false;
+    d.mark_attr_cache_dirty();
+    return d;
+}
+
+bool DiscipleData::is_valid_avatar_path(std::string_view path) {
+    if (path.empty()) return true;
+    if (!path.starts_with(AVATAR_FOLDER)) return false;
+    std::string_view rest = path.substr(AVATAR_FOLDER.size());
+    if (rest.empty()) return false;
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == ':' || u < 0x20 || u == 0x7f) return false;
+    }
+    while (true) {
+        const auto slash = rest.find('/');
+        const std::string_view segment = rest.substr(0, slash);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        rest.remove_prefix(slash + 1);
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/variant.h"
+#include "data/game_enums.h"
+
+class Services;
+
+// One talent of a disciple: a name of TalentConfig::TALENT_POOL and its grade.
+// The saved form writes it as the list [name, grade].
+struct TalentEntry {
+    std::string name;
+    int grade = 0;
+    bool operator==(const TalentEntry&) const = default;
+};
+
+// The record of one disciple. Every activity reads and writes its fields
+// directly; it computes the values derived from them (age, lifespan,
+// breakthrough chance, the eleven final attributes) and converts itself to and
+// from the saved form. The roster holds records by shared ownership, so a
+// record is a self-contained value: the services it reads are reached through
+// a non-owning pointer, and a null pointer (or a null service) means the
+// service is absent.
+struct DiscipleData {
+    // Longest healing a save may ask for; anything above is a damaged file.
+    static constexpr std::int64_t MAX_INJURY_COOLDOWN = 1200;
+    // Month counts read from a save are kept within this, so that the age
+    // arithmetic can never overflow (it is far beyond any game).
+    static constexpr std::int64_t MAX_MONTH_COUNT = 1'000'000'000'000;
+    // Avatar pictures live below this folder of the assets.
+    static constexpr std::string_view AVATAR_FOLDER = "assets/avatar/";
+
+    // Sets identity, roots, traits and the join month (the clock's current
+    // month), then the base attributes and the lifespan they give.
+    DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
+                 std::vector<TalentEntry> t_list, std::string p_name, int p_grade, std::string d_gender);
+
+    // The clock (total_months) and the master-skill library (get_skill).
+    const Services* services = nullptr;
+
+    std::int64_t id = 0;
+    std::string name;
+    std::string gender;
+    int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
+    int realm = 0;                             // major realm base plus layer, 0..69
+    std::vector<int> spirit_roots;             // distinct SPIRIT_ROOT_TYPE values
+    int assigned_peak = -1;
+    double comprehension = 10.0;
+    double lifespan = 100.0;  // remaining years
+    double base_lifespan = 100.0;
+    double cultivation_speed = 5.0;
+    double hp = 100.0;
+    double mp = 50.0;
+    double atk = 10.0;
+    double defense = 5.0;
+    double hit = 50.0;
+    double dodge = 10.0;
+    double crit = 5.0;
+    double crit_eff = 150.0;
+    double cultivation_exp = 0.0;
+    int break_fail_stack = 0;                         // 0..10
+    Variant lifespan_use_counts = Variant::object();  // item id -> effective uses
+    Variant learned_skills = Variant::array();        // [{"id", "layer", "exp"}]
+    Variant martial_skills = Variant::array();        // [{"id", "layer", "exp"}]
+    Variant studying_master = Variant::object();      // catalogue id -> study experience
+    Variant studying_martial = Variant::object();     // catalogue id -> study experience
+    std::vector<TalentEntry> talents;
+    std::string physique_name;
+    int physique_grade = 0;
+    bool is_working = false;
+    int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
+    std::int64_t injury_cooldown = 0;  // months of healing left
+    std::int64_t join_month = 0;
+    std::int64_t join_age_months = 192;
+    bool is_dead = false;
+    std::int64_t contribution = 0;
+    std::string residence_uid;
+    bool is_focus_train = false;
+    std::string avatar_full;  // "assets/avatar/<gender>/<file>", or empty
+    std::string head_frame;
+    std::string eye_nose;
+    std::string mouth;
+
+    double get_realm_boost() const;
+    std::int64_t get_realm_cap() const;
+    int get_root_count() const;
+    double get_root_efficiency() const;
+    std::int64_t get_age_total_months() const;
+    std::int64_t get_age_years() const;
+    std::int64_t get_age_months_remainder() const;
+    // Base lifespan plus the lifespan attribute above its zero point plus the
+    // physique's lifespan bonus: the age limit the screens show.
+    double get_total_lifespan_years() const;
+    double get_remaining_lifespan_years() const;
+    std::int64_t get_remaining_lifespan_months() const;
+    bool is_lifespan_exhausted() const;
+    void add_lifespan_years(double years);
+    void consume_lifespan_months(double months);
+    // In whole percent, 0..100.
+    int get_break_chance() const;
+    // The final value of attribute 0..10 from the cache; 0 for any other index.
+    double calc_final_attr(int attr_index) const;
+    // Call after changing the realm or the master skills.
+    void mark_attr_cache_dirty() { _attr_cache_valid = false; }
+
+    // The saved form: 40 keys in their fixed order.
+    Variant to_dict() const;
+    // Every key is optional. Values are pulled back into their ranges, so a
+    // damaged save can never make a record index a table out of bounds.
+    static DiscipleData from_dict(const Services* services, const Variant& data);
+
+    // Empty (no picture), or a relative path inside the avatar folder: no
+    // backslash, no empty, "." or ".." segment, no drive or scheme colon and
+    // no control character.
+    static bool is_valid_avatar_path(std::string_view path);
+
+private:
+    std::int64_t current_total_months() const;
+    double compute_final_attr(int attr_index) const;
+    double master_skill_bonus(int attr_index) const;
+
+    mutable bool _attr_cache_valid = false;
+    mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
+};

@@ -1,0 +1,370 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/json_text.h"
+#include "common/platform_fakes.h"
+#include "common/warning.h"
+#include "data/game_enums.h"
+#include "disciple/disciple_data.h"
+#include "managers/game_time_manager.h"
+#include "services.h"
+
+namespace {
+
+namespace ATTR = GameData::ATTR;
+
+// A started game on fake platform parts: the clock and the master-skill
+// library that a record reads.
+class DiscipleDataTest : public ::testing::Test {
+protected:
+    DiscipleDataTest() : services(fake.platform()) { services.start_all(); }
+
+    DiscipleData make(std::vector<TalentEntry> talents = {}, std::string physique = "凡胎") const {
+        return DiscipleData(&services, 1, "林青云", {0}, std::move(talents), std::move(physique), 0, "男");
+    }
+
+    static Variant skill_entry(Variant id, Variant layer) {
+        return Variant::object({{"id", std::move(id)}, {"layer", std::move(layer)}, {"exp", 0.0}});
+    }
+
+    FakePlatform fake;
+    Services services;
+};
+
+}  // namespace
+
+TEST_F(DiscipleDataTest, NewDiscipleStartsFromTheBaseTable) {
+    services.GameTimeManager->total_months = 37;
+    const DiscipleData d = make();
+    EXPECT_EQ(d.join_month, 37);
+    EXPECT_EQ(d.rank, 0);
+    EXPECT_EQ(d.realm, 0);
+    EXPECT_EQ(d.assigned_peak, -1);
+    EXPECT_DOUBLE_EQ(d.comprehension, 10.0);
+    EXPECT_DOUBLE_EQ(d.cultivation_speed, 5.0);
+    EXPECT_DOUBLE_EQ(d.crit_eff, 150.0);
+    EXPECT_DOUBLE_EQ(d.base_lifespan, 100.0);
+    EXPECT_DOUBLE_EQ(d.lifespan, 100.0);
+    EXPECT_EQ(d.get_age_years(), 16);
+}
+
+TEST_F(DiscipleDataTest, LifespanCountsTalentAttributeAndPhysiqueBonus) {
+    const DiscipleData d = make({{"不灭灵魂", 3}}, "先天道胎");
+    EXPECT_DOUBLE_EQ(d.get_total_lifespan_years(), 640.0);
+    EXPECT_DOUBLE_EQ(d.lifespan, 640.0);
+    EXPECT_DOUBLE_EQ(d.get_remaining_lifespan_years(), 640.0);
+
+    // At 筑基 the lifespan attribute is 250: the total shown grows, the
+    // remaining lifespan does not.
+    DiscipleData zhu_ji = make();
+    zhu_ji.realm = 10;
+    zhu_ji.mark_attr_cache_dirty();
+    EXPECT_DOUBLE_EQ(zhu_ji.calc_final_attr(ATTR::LIFESPAN), 250.0);
+    EXPECT_DOUBLE_EQ(zhu_ji.get_total_lifespan_years(), 250.0);
+    EXPECT_DOUBLE_EQ(zhu_ji.lifespan, 100.0);
+}
+
+TEST_F(DiscipleDataTest, RemainingLifespanMonthsRoundUpAndNeverGoNegative) {
+    DiscipleData d = make();
+    d.lifespan = 1.05;
+    EXPECT_EQ(d.get_remaining_lifespan_months(), 13);
+    d.consume_lifespan_months(13.0);
+    EXPECT_DOUBLE_EQ(d.get_remaining_lifespan_years(), 0.0);
+    EXPECT_EQ(d.get_remaining_lifespan_months(), 0);
+    EXPECT_TRUE(d.is_lifespan_exhausted());
+    d.add_lifespan_years(10.0);
+    EXPECT_DOUBLE_EQ(d.base_lifespan, 110.0);
+    EXPECT_FALSE(d.is_lifespan_exhausted());
+    d.lifespan = 1e300;
+    EXPECT_EQ(d.get_remaining_lifespan_months(), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST_F(DiscipleDataTest, BreakChance) {
+    struct Case {
+        const char* what;
+        int realm;
+        int fails;
+        const char* physique;
+        std::vector<TalentEntry> talents;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"练气一层", 0, 0, "凡胎", {}, 80},
+        {"练气大圆满", 9, 0, "凡胎", {}, 35},
+        {"筑基一层", 10, 0, "凡胎", {}, 70},
+        {"fails, physique and talent", 9, 3, "心境平和", {{"灵识初醒", 0}}, 54},
+        {"unknown traits count nothing", 9, 0, "无名体质", {{"", 0}, {"无名天赋", 1}}, 35},
+        {"大乘九层 is clamped to 0", 68, 0, "凡胎", {}, 0},
+        {"clamped to 100", 0, 10, "鸿蒙混沌体", {{"不灭灵魂", 3}}, 100},
+    };
+    for (const auto& c : cases) {
+        DiscipleData d = make(c.talents, c.physique);
+        d.realm = c.realm;
+        d.break_fail_stack = c.fails;
+        EXPECT_EQ(d.get_break_chance(), c.expected) << c.what;
+    }
+}
+
+TEST_F(DiscipleDataTest, RealmMultipliesEveryAttributeButCrit) {
+    DiscipleData d = make({{"鹰眼识敌", 1}}, "强身健体");
+    d.realm = 37;
+    d.mark_attr_cache_dirty();
+    EXPECT_DOUBLE_EQ(d.get_realm_boost(), 15.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 150.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::HP), (100.0 + 10.0) * 15.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::HIT), (50.0 + 6.0) * 15.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::CRIT), 5.0 + 2.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::CRIT_EFF), 150.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(11), 0.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(-1), 0.0);
+}
+
+TEST_F(DiscipleDataTest, CacheHoldsUntilMarkedStale) {
+    DiscipleData d = make();
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 10.0);
+    d.realm = 20;
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 10.0);
+    d.mark_attr_cache_dirty();
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 60.0);
+}
+
+TEST_F(DiscipleDataTest, CatalogueSkillAddsItsTagsTimesLayer) {
+    DiscipleData d = make();
+    d.learned_skills.push_back(skill_entry("skill_fan_jin", 3));
+    d.mark_attr_cache_dirty();
+    EXPECT_NEAR(d.calc_final_attr(ATTR::ATK), 10.0 + 2.1, 1e-9);
+    EXPECT_NEAR(d.calc_final_attr(ATTR::HIT), 50.0 + 7.5, 1e-9);
+    EXPECT_NEAR(d.calc_final_attr(ATTR::CRIT), 5.0 + 1.5, 1e-9);
+    EXPECT_NEAR(d.calc_final_attr(ATTR::CULTIVATION_SPEED), 5.0 + 0.3, 1e-9);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::HP), 100.0);
+
+    DiscipleData unlearned = make();
+    unlearned.learned_skills.push_back(skill_entry("skill_fan_jin", 0));
+    unlearned.learned_skills.push_back(skill_entry("skill_unknown", 5));
+    unlearned.mark_attr_cache_dirty();
+    EXPECT_DOUBLE_EQ(unlearned.calc_final_attr(ATTR::ATK), 10.0);
+}
+
+TEST_F(DiscipleDataTest, LibrarySkillAddsThePerLayerTable) {
+    DiscipleData d = make();
+    // A numeric id is a library id, also when the save gave it back as a real.
+    d.learned_skills.push_back(skill_entry(1.0, 2.0));
+    d.mark_attr_cache_dirty();
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::COMPREHENSION), 10.0 + 2.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::LIFESPAN), 100.0 + 6.0);
+    EXPECT_NEAR(d.calc_final_attr(ATTR::CULTIVATION_SPEED), 5.0 + 0.2, 1e-9);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::HP), 100.0 + 20.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::CRIT_EFF), 150.0 + 6.0);
+
+    DiscipleData unknown = make();
+    unknown.learned_skills.push_back(skill_entry(99, 2));
+    unknown.mark_attr_cache_dirty();
+    EXPECT_DOUBLE_EQ(unknown.calc_final_attr(ATTR::HP), 100.0);
+
+    // Without the library service a library id adds nothing.
+    DiscipleData detached(nullptr, 2, "苏瑶", {1}, {}, "凡胎", 0, "女");
+    detached.learned_skills.push_back(skill_entry(1, 2));
+    EXPECT_DOUBLE_EQ(detached.calc_final_attr(ATTR::HP), 100.0);
+    EXPECT_EQ(detached.join_month, 0);
+}
+
+TEST_F(DiscipleDataTest, AgeCountsMonthsSinceJoining) {
+    const DiscipleData d = make();
+    EXPECT_EQ(d.get_age_years(), 16);
+    services.GameTimeManager->total_months = 12;
+    EXPECT_EQ(d.get_age_years(), 17);
+    services.GameTimeManager->total_months = 17;
+    EXPECT_EQ(d.get_age_total_months(), 192 + 17);
+    EXPECT_EQ(d.get_age_months_remainder(), 5);
+
+    // A join month ahead of the clock (a save loaded before the clock) is no
+    // negative age.
+    DiscipleData later = make();
+    later.join_month = 500;
+    EXPECT_EQ(later.get_age_total_months(), 192);
+}
+
+TEST_F(DiscipleDataTest, RestoreDerivesStatusFromHealing) {
+    const DiscipleData healing = DiscipleData::from_dict(&services, Variant::object({{"injury_cooldown", 3.0}}));
+    EXPECT_EQ(healing.disciple_status, GameData::DISCIPLE_STATUS::HEAL);
+    EXPECT_EQ(healing.injury_cooldown, 3);
+
+    DiscipleData busy = make();
+    busy.disciple_status = GameData::DISCIPLE_STATUS::TASK;
+    busy.is_working = true;
+    const DiscipleData idle = DiscipleData::from_dict(&services, busy.to_dict());
+    EXPECT_EQ(idle.disciple_status, GameData::DISCIPLE_STATUS::IDLE);
+    EXPECT_FALSE(idle.is_working);
+}
+
+TEST_F(DiscipleDataTest, RestoreReadsTheOlderSingleTalent) {
+    const DiscipleData one = DiscipleData::from_dict(
+        &services, Variant::object({{"talent_name", "灵识初醒"}, {"talent_grade", 0.0}}));
+    EXPECT_EQ(one.talents, (std::vector<TalentEntry>{{"灵识初醒", 0}}));
+
+    const DiscipleData none = DiscipleData::from_dict(&services, Variant::object({{"talent_name", ""}}));
+    EXPECT_TRUE(none.talents.empty());
+
+    // A list wins over the older form; an empty list falls back to it.
+    const auto both = parse_json_text(R"({"talents": [["铁骨身躯", 1.0]], "talent_name": "灵识初醒"})");
+    EXPECT_EQ(DiscipleData::from_dict(&services, *both).talents, (std::vector<TalentEntry>{{"铁骨身躯", 1}}));
+    const auto empty_list = parse_json_text(R"({"talents": [], "talent_name": "灵识初醒"})");
+    EXPECT_EQ(DiscipleData::from_dict(&services, *empty_list).talents, (std::vector<TalentEntry>{{"灵识初醒", 0}}));
+}
+
+TEST_F(DiscipleDataTest, RestoreMultipliesByTheSavedRealm) {
+    const DiscipleData d = DiscipleData::from_dict(&services, Variant::object({{"realm", 30.0}}));
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 150.0);
+    EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::CRIT), 5.0);
+}
+
+TEST_F(DiscipleDataTest, EmptyDictionaryTakesTheDefaults) {
+    const DiscipleData d = DiscipleData::from_dict(&services, Variant::object());
+    EXPECT_EQ(d.name, "无名弟子");
+    EXPECT_EQ(d.gender, "男");
+    EXPECT_EQ(d.physique_name, "凡胎");
+    EXPECT_TRUE(d.spirit_roots.empty());
+    EXPECT_EQ(d.join_month, 0);
+    EXPECT_EQ(d.join_age_months, 192);
+    EXPECT_DOUBLE_EQ(d.lifespan, 100.0);
+    EXPECT_DOUBLE_EQ(d.comprehension, 10.0);
+    EXPECT_TRUE(d.learned_skills.is_array() && d.learned_skills.empty());
+    EXPECT_TRUE(d.avatar_full.empty());
+}
+
+// Values a damaged or edited save may hold; each must come back in range.
+TEST_F(DiscipleDataTest, RestoreKeepsFieldsInTheirRanges) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* key;
+        Variant value;
+        std::int64_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"rank", 9.0, 4},
+        {"rank", -3.0, 0},
+        {"rank", 1e300, 4},
+        {"rank", nan, 0},
+        {"realm", 70.0, 69},
+        {"realm", -1.0, 0},
+        {"realm", -1e300, 0},
+        {"realm", inf, 0},
+        {"realm", 42.9, 42},
+        {"break_fail_stack", 11.0, 10},
+        {"break_fail_stack", -2.0, 0},
+        {"injury_cooldown", -5.0, 0},
+        {"injury_cooldown", 1e300, DiscipleData::MAX_INJURY_COOLDOWN},
+        {"physique_grade", 8.0, 3},
+        {"join_month", -7.0, 0},
+        {"join_age_months", 1e300, DiscipleData::MAX_MONTH_COUNT},
+    };
+    for (const auto& c : cases) {
+        ScopedWarningCapture quiet;
+        const DiscipleData d = DiscipleData::from_dict(&services, Variant::object({{c.key, c.value}}));
+        const Variant saved = d.to_dict();
+        EXPECT_EQ(saved[c.key].get<std::int64_t>(), c.expected) << c.key << " = " << c.value.dump();
+    }
+
+    const auto roots = parse_json_text(R"({"spirit_roots": [3.0, 3.0, 7.0, -1.0, 1.0, "2", 0.0, 2.5, 1e300]})");
+    EXPECT_EQ(DiscipleData::from_dict(&services, *roots).spirit_roots, (std::vector<int>{3, 1, 0, 2}));
+
+    ScopedWarningCapture quiet;
+    const auto talents = parse_json_text(
+        R"({"talents": [["灵识初醒", 9.0], "铁骨身躯", [], [5.0, 1.0], ["灵识初醒", 0.0], ["铁骨身躯"]]})");
+    EXPECT_EQ(DiscipleData::from_dict(&services, *talents).talents,
+              (std::vector<TalentEntry>{{"灵识初醒", 3}, {"铁骨身躯", 0}}));
+}
+
+TEST_F(DiscipleDataTest, AvatarMustLieInsideTheAvatarFolder) {
+    struct Case {
+        const char* path;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"assets/avatar/female/female_007.png", true},
+        {"assets/avatar/male/male_060.png", true},
+        {"", true},
+        {"assets/avatar/", false},
+        {"assets/avatar/../save/slot1.json", false},
+        {"assets/avatar/male/../../textures/bg.png", false},
+        {"assets/avatar/./male_001.png", false},
+        {"assets/avatar//male_001.png", false},
+        {"assets/avatar\\male\\male_001.png", false},
+        {"assets/avatar/male\\male_001.png", false},
+        {"/assets/avatar/male/male_001.png", false},
+        {"/etc/passwd", false},
+        {"C:/assets/avatar/male/male_001.png", false},
+        {"res://assets/avatar/male/male_001.png", false},
+        {"assets/textures/bg.png", false},
+        {"assets/avatarx/male_001.png", false},
+        {"assets/avatar/male/male_001.png\n", false},
+    };
+    for (const auto& c : cases) {
+        ScopedWarningCapture cap;
+        const DiscipleData d = DiscipleData::from_dict(&services, Variant::object({{"avatar_full", c.path}}));
+        EXPECT_EQ(d.avatar_full, c.kept ? c.path : "") << c.path;
+        EXPECT_EQ(cap.contains("[读档]"), !c.kept) << c.path;
+    }
+}
+
+TEST_F(DiscipleDataTest, RoundTripThroughSaveTextKeepsOrderAndReals) {
+    services.GameTimeManager->total_months = 25;
+    DiscipleData d(&services, 42, "欧阳凌峰", {3, 0}, {{"不灭灵魂", 3}, {"灵识初醒", 0}}, "先天道胎", 3, "男");
+    d.rank = 2;
+    d.realm = 23;
+    d.cultivation_exp = 123.456789;
+    d.comprehension = 10.1;
+    d.break_fail_stack = 2;
+    d.lifespan_use_counts["item_shou_yuan_dan"] = 2;
+    d.learned_skills.push_back(skill_entry("skill_fan_huo", 2));
+    d.learned_skills.back()["exp"] = 37.5;
+    d.learned_skills.push_back(skill_entry(3, 1));
+    d.martial_skills.push_back(skill_entry("martial_fire_fan", 1));
+    d.studying_master["skill_ling_huo"] = 240;
+    d.studying_martial["martial_fire_ling"] = 120;
+    d.injury_cooldown = 4;
+    d.contribution = 1234;
+    d.residence_uid = "res_3";
+    d.is_focus_train = true;
+    d.avatar_full = "assets/avatar/male/male_012.png";
+    d.consume_lifespan_months(7.0);
+    d.mark_attr_cache_dirty();
+
+    const Variant saved = d.to_dict();
+    ASSERT_EQ(saved.size(), 40u);
+    const auto parsed = parse_json_text(to_json_text(saved));
+    ASSERT_TRUE(parsed.has_value());
+    const DiscipleData back = DiscipleData::from_dict(&services, *parsed);
+    const Variant again = back.to_dict();
+
+    std::vector<std::string> keys;
+    std::vector<std::string> keys_again;
+    for (const auto& item : saved.items()) keys.push_back(item.key());
+    for (const auto& item : again.items()) keys_again.push_back(item.key());
+    const std::vector<std::string> expected_keys = {
+        "id", "name", "gender", "rank", "realm", "spirit_roots", "assigned_peak", "comprehension", "lifespan",
+        "base_lifespan", "cultivation_speed", "hp", "mp", "atk", "defense", "hit", "dodge", "crit", "crit_eff",
+        "cultivation_exp", "break_fail_stack", "lifespan_use_counts", "learned_skills", "martial_skills",
+        "studying_master", "studying_martial", "talents", "physique_name", "physique_grade", "join_month",
+        "join_age_months", "contribution", "is_dead", "residence_uid", "is_focus_train", "injury_cooldown",
+        "avatar_full", "head_frame", "eye_nose", "mouth",
+    };
+    EXPECT_EQ(keys, expected_keys);
+    EXPECT_EQ(keys_again, expected_keys);
+    // Numbers come back as reals; equal values compare equal across kinds.
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ(saved["talents"].dump(), R"([["不灭灵魂",3],["灵识初醒",0]])");
+    EXPECT_EQ(back.lifespan, d.lifespan);
+    EXPECT_EQ(back.cultivation_exp, 123.456789);
+    EXPECT_EQ(back.join_month, 25);
+    EXPECT_EQ(back.disciple_status, GameData::DISCIPLE_STATUS::HEAL);
+    // 6.0 x (10 + 4 physique + 1.4 catalogue skill + 1.0 library skill).
+    EXPECT_NEAR(back.calc_final_attr(ATTR::ATK), 98.4, 1e-9);
+    EXPECT_EQ(back.calc_final_attr(ATTR::ATK), d.calc_final_attr(ATTR::ATK));
+    EXPECT_EQ(back.calc_final_attr(ATTR::HP), d.calc_final_attr(ATTR::HP));
+}
