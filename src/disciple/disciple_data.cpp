@@ -94,13 +94,6 @@ std::optional<std::int64_t> library_id(const Variant& id) {
     return ToolUtils::to_int(id);
 }
 
-double tag_amount(const std::vector<GameData::AttrAmount>& tags, int attr_index) {
-    for (const auto& t : tags) {
-        if (t.attr == attr_index) return t.amount;
-    }
-    return 0.0;
-}
-
 }  // namespace
 
 DiscipleData::DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
@@ -192,48 +185,57 @@ int DiscipleData::get_break_chance() const {
 }
 
 double DiscipleData::calc_final_attr(int attr_index) const {
-    if (!_attr_cache_valid) {
-        for (int a = 0; a < GameData::ATTR_COUNT; ++a) _attr_cache[static_cast<std::size_t>(a)] = compute_final_attr(a);
-        _attr_cache_valid = true;
-    }
+    if (!_attr_cache_valid) rebuild_attr_cache();
     if (attr_index < 0 || attr_index >= GameData::ATTR_COUNT) return 0.0;
     return _attr_cache[static_cast<std::size_t>(attr_index)];
 }
 
-double DiscipleData::master_skill_bonus(int attr_index) const {
-    double bonus = 0.0;
+void DiscipleData::rebuild_attr_cache() const {
+    // One pass per source over all eleven attributes: each talent, the
+    // physique and each skill is looked up once, and every attribute still
+    // adds its bonuses in the order base, talents, physique, master skills.
+    auto& values = _attr_cache;
+    values = GameData::DISCIPLE_BASE_ATTR;
+    auto add_all = [&values](const std::vector<GameData::AttrAmount>& attrs) {
+        for (const auto& a : attrs) {
+            if (a.attr >= 0 && a.attr < GameData::ATTR_COUNT) values[static_cast<std::size_t>(a.attr)] += a.amount;
+        }
+    };
+    for (const auto& t : talents) {
+        if (const TraitRow* talent = TalentConfig::find(t.name)) add_all(talent->attrs);
+    }
+    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) add_all(physique->attrs);
+
     for (const auto& entry : learned_skills) {
         if (!entry.is_object() || !entry.contains("id")) continue;
         const std::int64_t layer = get_dict_int(entry, "layer", 0);
         if (layer < 1) continue;
+        const double layers = static_cast<double>(layer);
         const Variant& id = entry["id"];
         if (id.is_string()) {
-            if (const auto* row = GameData::find_skill(id.get<std::string>())) {
-                bonus += tag_amount(row->tag_base, attr_index) * row->base_coeff * static_cast<double>(layer);
+            const auto* row = GameData::find_skill(id.get<std::string>());
+            if (row == nullptr) continue;
+            for (const auto& tag : row->tag_base) {
+                if (tag.attr < 0 || tag.attr >= GameData::ATTR_COUNT) continue;
+                values[static_cast<std::size_t>(tag.attr)] += tag.amount * row->base_coeff * layers;
             }
         } else if (const auto lib_id = library_id(id)) {
             const bool in_library =
                 services != nullptr && services->SkillManager && services->SkillManager->get_skill(*lib_id) != nullptr;
-            const double* per_layer = GameData::at_or_null(GameData::SKILL_TAG_BONUS_PER_LAYER, attr_index);
-            if (in_library && per_layer != nullptr) bonus += *per_layer * static_cast<double>(layer);
+            if (!in_library) continue;
+            for (std::size_t a = 0; a < values.size(); ++a) {
+                values[a] += GameData::SKILL_TAG_BONUS_PER_LAYER[a] * layers;
+            }
         }
     }
-    return bonus;
-}
 
-double DiscipleData::compute_final_attr(int attr_index) const {
-    const double* base = GameData::at_or_null(GameData::DISCIPLE_BASE_ATTR, attr_index);
-    double bonus = 0.0;
-    for (const auto& t : talents) {
-        if (const TraitRow* talent = TalentConfig::find(t.name)) bonus += talent->attr(attr_index);
-    }
-    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) bonus += physique->attr(attr_index);
-    bonus += master_skill_bonus(attr_index);
-
-    const double value = (base != nullptr ? *base : 0.0) + bonus;
     // Critical chance and effect are percentages; they do not grow with the realm.
-    if (attr_index == GameData::ATTR::CRIT || attr_index == GameData::ATTR::CRIT_EFF) return value;
-    return value * get_realm_boost();
+    const double boost = get_realm_boost();
+    for (std::size_t a = 0; a < values.size(); ++a) {
+        if (a == GameData::ATTR::CRIT || a == GameData::ATTR::CRIT_EFF) continue;
+        values[a] *= boost;
+    }
+    _attr_cache_valid = true;
 }
 
 Variant DiscipleData::to_dict() const {

@@ -121,8 +121,7 @@ struct DiscipleData {
 
 private:
     std::int64_t current_total_months() const;
-    double compute_final_attr(int attr_index) const;
-    double master_skill_bonus(int attr_index) const;
+    void rebuild_attr_cache() const;
 
     mutable bool _attr_cache_valid = false;
     mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
