@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,4 +108,24 @@ TEST(TraitPools, GetByNameGivesTheEntryDictionary) {
     EXPECT_TRUE(PhysiqueConfig::get_by_name("不存在").is_object());
     EXPECT_TRUE(PhysiqueConfig::get_by_name("不存在").empty());
     EXPECT_TRUE(TalentConfig::get_by_name("凡胎").empty());
+}
+
+TEST(TraitPools, SeededDrawsFollowTheWeightsAndReplay) {
+    // 18000 grade-3 physique draws: 先天道胎 carries 3 of the 18 weight points,
+    // 鸿蒙混沌体 one, 太古龙皇体 two.
+    SeededRandom random(42);
+    std::map<std::string, int> counts;
+    constexpr int kDraws = 18000;
+    for (int i = 0; i < kDraws; ++i) ++counts[PhysiqueConfig::random_by_grade(random, 3)];
+    EXPECT_NEAR(counts["先天道胎"], 3000, 200);
+    EXPECT_NEAR(counts["鸿蒙混沌体"], 1000, 120);
+    EXPECT_NEAR(counts["太古龙皇体"], 2000, 160);
+    for (const auto& [name, n] : counts) {
+        EXPECT_EQ(PhysiqueConfig::find(name)->grade, 3) << name;
+    }
+
+    SeededRandom first(7), second(7);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(TalentConfig::random_excluding(first), TalentConfig::random_excluding(second));
+    }
 }
