@@ -179,8 +179,7 @@ const SkillRow* find_skill(std::string_view skill_id) {
 }
 
 Variant skill_row_to_dict(const SkillRow& row) {
-    Variant tag_base = Variant::object();
-    for (const auto& tag : row.tag_base) tag_base[std::to_string(tag.attr)] = tag.amount;
+    Variant tag_base = attr_amounts_to_dict(row.tag_base);
 
     Variant d = Variant::object();
     d["skill_id"] = std::string(row.skill_id);

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
+
+#include "common/variant.h"
 
 // Shapes shared by the game tables.
 namespace GameData {
@@ -12,6 +15,10 @@ struct AttrAmount {
     int attr;
     double amount;
 };
+
+// The dictionary form of an attribute map, keyed by the attribute number as
+// text ("5"), as saves and records carry it.
+Variant attr_amounts_to_dict(const std::vector<AttrAmount>& attrs);
 
 // An entry of a small constant map; the maps are arrays of entries in their
 // listed order, looked up with find_entry.

@@ -17,8 +17,7 @@ std::int64_t TraitRow::special_value(std::string_view key) const {
 }
 
 Variant TraitRow::to_dict() const {
-    Variant attr_dict = Variant::object();
-    for (const auto& a : attrs) attr_dict[std::to_string(a.attr)] = a.amount;
+    Variant attr_dict = GameData::attr_amounts_to_dict(attrs);
     Variant special_dict = Variant::object();
     for (const auto& s : special) special_dict[std::string(s.key)] = s.value;
 
