@@ -1,7 +1,14 @@
 #include "services.h"
 
+#include "managers/building_manager.h"
+#include "managers/disciple_manager.h"
 #include "managers/game_time_manager.h"
+#include "managers/log_manager.h"
+#include "managers/martial_skill_manager.h"
+#include "managers/resource_manager.h"
+#include "managers/sect_manager.h"
 #include "managers/skill_manager.h"
+#include "viewmodel/main_view_model.h"
 
 Services::Services(Platform platform)
     : files(platform.files),
@@ -11,7 +18,14 @@ Services::Services(Platform platform)
       audio(platform.audio),
       images(platform.images),
       GameTimeManager(std::make_unique<GameTimeManagerBase>(*this)),
-      SkillManager(std::make_unique<SkillManagerBase>(*this)) {}
+      LogManager(std::make_unique<LogManagerBase>(*this)),
+      ResourceManager(std::make_unique<ResourceManagerBase>(*this)),
+      BuildingManager(std::make_unique<BuildingManagerBase>(*this)),
+      SectManager(std::make_unique<SectManagerBase>(*this)),
+      DiscipleManager(std::make_unique<DiscipleManagerBase>(*this)),
+      SkillManager(std::make_unique<SkillManagerBase>(*this)),
+      MartialSkillManager(std::make_unique<MartialSkillManagerBase>(*this)),
+      MainViewModel(std::make_unique<MainViewModelBase>(*this)) {}
 
 Services::~Services() = default;
 
@@ -20,6 +34,13 @@ void Services::start_all() {
     _started = true;
     // The one start list. Its order is the order of subscription to
     // month_changed; keep it in step with the test that pins it.
+    LogManager->start();
+    ResourceManager->start();
+    BuildingManager->start();
     SkillManager->start();
+    MartialSkillManager->start();
+    SectManager->start();
+    DiscipleManager->start();
+    MainViewModel->start();
     GameTimeManager->start();
 }

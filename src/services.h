@@ -6,7 +6,14 @@
 #include "common/platform.h"
 #include "data/game_data_state.h"
 
+class BuildingManagerBase;
+class DiscipleManagerBase;
 class GameTimeManagerBase;
+class LogManagerBase;
+class MainViewModelBase;
+class MartialSkillManagerBase;
+class ResourceManagerBase;
+class SectManagerBase;
 class SkillManagerBase;
 
 // The services context: one object of every global service, named as the game
@@ -38,7 +45,16 @@ public:
 
     // Services.
     std::unique_ptr<GameTimeManagerBase> GameTimeManager;
+    std::unique_ptr<LogManagerBase> LogManager;
+    std::unique_ptr<ResourceManagerBase> ResourceManager;
+    std::unique_ptr<BuildingManagerBase> BuildingManager;
+    std::unique_ptr<SectManagerBase> SectManager;
+    std::unique_ptr<DiscipleManagerBase> DiscipleManager;
     std::unique_ptr<SkillManagerBase> SkillManager;
+    std::unique_ptr<MartialSkillManagerBase> MartialSkillManager;
+
+    // View models.
+    std::unique_ptr<MainViewModelBase> MainViewModel;
 
 private:
     bool _started = false;
