@@ -22,10 +22,11 @@ double cave_master_spirit_rate(int level) {
 
 const SandBoxBuilding* sand_box_building_at(double x, double y) {
     for (const SandBoxBuilding& b : SAND_BOX_BUILDINGS) {
+        if (b.id.empty()) continue;
         const double half_w = b.click_w / 2.0;
         const double half_h = b.click_h / 2.0;
-        if (x >= b.click_x - half_w && x <= b.click_x + half_w && y >= b.click_y - half_h &&
-            y <= b.click_y + half_h) {
+        if (x >= b.click_x - half_w && x < b.click_x + half_w && y >= b.click_y - half_h &&
+            y < b.click_y + half_h) {
             return &b;
         }
     }

@@ -122,8 +122,9 @@ inline constexpr std::array<SandBoxBuilding, 9> SAND_BOX_BUILDINGS{{
 }};
 
 // The first map building, in list order, whose tap rectangle holds the map
-// point (x, y), or nullptr for a tap on open ground. A point on a rectangle's
-// edge counts as inside.
+// point (x, y), or nullptr for a tap on open ground. A rectangle holds its
+// left and top edges but not its right and bottom ones, so two rectangles that
+// touch never both claim a point; a row without an id is never hit.
 const SandBoxBuilding* sand_box_building_at(double x, double y);
 
 struct SandBoxStatusItem {

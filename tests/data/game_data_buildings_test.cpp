@@ -77,12 +77,16 @@ TEST(SandBox, OverlapBelongsToTheTaskHall) {
     EXPECT_EQ(hit->building_type, BUILDING_TYPE::TASK_HALL);
 }
 
-TEST(SandBox, EdgesCountAndOpenGroundMisses) {
-    // The task hall spans x 675..1425, y 1400..2000.
+TEST(SandBox, LeftAndTopEdgesCountRightAndBottomDoNot) {
+    // The task hall spans x 675..1425, y 1400..2000; the alchemy hall x 1350..1850.
     const SandBoxBuilding* left_edge = sand_box_building_at(675, 1700);
     ASSERT_NE(left_edge, nullptr);
     EXPECT_EQ(left_edge->id, "task_hall");
     EXPECT_EQ(sand_box_building_at(674.5, 1700), nullptr);
+    EXPECT_EQ(sand_box_building_at(1000, 1400)->id, "task_hall");
+    EXPECT_EQ(sand_box_building_at(1000, 2000), nullptr);
+    // The task hall's right edge already belongs to the alchemy hall beside it.
+    EXPECT_EQ(sand_box_building_at(1425, 1700)->id, "alchemy");
     EXPECT_EQ(sand_box_building_at(0, 0), nullptr);
     EXPECT_EQ(sand_box_building_at(std::numeric_limits<double>::quiet_NaN(), 1700), nullptr);
 }
