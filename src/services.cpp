@@ -1,11 +1,14 @@
 #include "services.h"
 
+#include "managers/ad_manager.h"
+#include "managers/audio_manager.h"
 #include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/log_manager.h"
 #include "managers/martial_skill_manager.h"
 #include "managers/resource_manager.h"
+#include "managers/save_manager.h"
 #include "managers/sect_manager.h"
 #include "managers/skill_manager.h"
 #include "viewmodel/main_view_model.h"
@@ -17,6 +20,9 @@ Services::Services(Platform platform)
       random(platform.random),
       audio(platform.audio),
       images(platform.images),
+      SaveManager(std::make_unique<SaveManagerBase>(*this)),
+      AudioManager(std::make_unique<AudioManagerBase>(*this)),
+      AdManager(std::make_unique<AdManagerBase>(*this)),
       GameTimeManager(std::make_unique<GameTimeManagerBase>(*this)),
       LogManager(std::make_unique<LogManagerBase>(*this)),
       ResourceManager(std::make_unique<ResourceManagerBase>(*this)),
@@ -34,6 +40,9 @@ void Services::start_all() {
     _started = true;
     // The one start list. Its order is the order of subscription to
     // month_changed; keep it in step with the test that pins it.
+    SaveManager->start();  // before the audio: the stored volumes
+    AudioManager->start();
+    AdManager->start();
     LogManager->start();
     ResourceManager->start();
     BuildingManager->start();
@@ -43,4 +52,10 @@ void Services::start_all() {
     DiscipleManager->start();
     MainViewModel->start();
     GameTimeManager->start();
+
+    // The frame steps, after the tasks that wait for the next frame: the
+    // clock first, then the log's delivery, so the lines of the months that
+    // pass in a frame reach the view in that same frame.
+    game_loop.add_frame_step("clock", [this](double delta) { GameTimeManager->process_frame(delta); });
+    game_loop.add_frame_step("log", [this](double delta) { LogManager->process_frame(delta); });
 }

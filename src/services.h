@@ -6,6 +6,8 @@
 #include "common/platform.h"
 #include "data/game_data_state.h"
 
+class AdManagerBase;
+class AudioManagerBase;
 class BuildingManagerBase;
 class DiscipleManagerBase;
 class GameTimeManagerBase;
@@ -13,6 +15,7 @@ class LogManagerBase;
 class MainViewModelBase;
 class MartialSkillManagerBase;
 class ResourceManagerBase;
+class SaveManagerBase;
 class SectManagerBase;
 class SkillManagerBase;
 
@@ -44,6 +47,9 @@ public:
     GameDataState GameData;
 
     // Services.
+    std::unique_ptr<SaveManagerBase> SaveManager;
+    std::unique_ptr<AudioManagerBase> AudioManager;
+    std::unique_ptr<AdManagerBase> AdManager;
     std::unique_ptr<GameTimeManagerBase> GameTimeManager;
     std::unique_ptr<LogManagerBase> LogManager;
     std::unique_ptr<ResourceManagerBase> ResourceManager;

@@ -1,13 +1,196 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/signal.h"
+#include "common/variant.h"
+#include "disciple/disciple_data.h"
+
 class Services;
 
-// The disciple roster.
+// The disciple roster: owns every disciple record, hands out ids, keeps the
+// indexes by status and by rank, announces roster changes (folded into one
+// notice while the monthly settlement holds the bulk mode), logs rank changes,
+// and saves and restores the "disciples" section. Recruitment, breakthroughs,
+// healing, death, expulsion and recall are operations of the same service.
+//
+// Records are held by shared ownership: the monthly cultivation walks a copy
+// of the roster over several frames, and a record removed meanwhile must stay
+// valid for it. Removal always checks the record itself, not only its id.
+//
+// A dead record (is_dead, status DEAD) may stay in the roster (a disciple who
+// fell at a mine); it is counted by get_disciple_count and saved, but never
+// listed under a living status or rank.
 class DiscipleManagerBase {
 public:
+    using DisciplePtr = std::shared_ptr<DiscipleData>;
+    using DiscipleList = std::vector<DisciplePtr>;
+
+    // Avatar pictures per gender and their folder.
+    static constexpr int MALE_AVATAR_COUNT = 60;
+    static constexpr int FEMALE_AVATAR_COUNT = 60;
+    static constexpr std::string_view AVATAR_BASE_PATH = "assets/avatar";
+    // Added to the breakthrough chance of a command backed by an advertisement.
+    static constexpr int AD_BREAK_CHANCE_BONUS = 30;
+    // Highest id a save may carry: ids come back from the JSON reader as
+    // reals, which hold whole numbers exactly only up to 2^53.
+    static constexpr std::int64_t MAX_DISCIPLE_ID = std::int64_t{1} << 53;
+    // Death types of the death line.
+    static constexpr int DEATH_OLD_AGE = 0;
+    static constexpr int DEATH_ACCIDENT = 1;
+
     explicit DiscipleManagerBase(Services& services) : _services(services) {}
-    void start() {}
+    // Subscribes the rank-change check, builds the (empty) indexes and takes
+    // the rank snapshot.
+    void start();
+
+    // ---- Roster (disciple_manager_roster.cpp) ------------------------------
+
+    // The roster in order of addition; read directly by other services.
+    DiscipleList disciples;
+
+    Signal<> disciple_list_changed;
+    Signal<std::int64_t> disciple_added;
+    Signal<std::int64_t> disciple_removed;
+    Signal<std::int64_t> disciple_updated;
+
+    // The record of that id, dead ones still in the roster included; null
+    // when missing.
+    DisciplePtr get_disciple(std::int64_t disciple_id) const;
+    // Records in the roster, dead ones included.
+    int get_disciple_count() const;
+    const DiscipleList& get_all() const { return disciples; }
+    const DiscipleList& get_all_disciples() const { return disciples; }
+    // Living disciples of that rank by the rank index.
+    int get_rank_count(int rank) const;
+    // Records under that status by the status index, in index order. Ids that
+    // left the roster, records whose status has since changed, and dead
+    // records (unless DEAD is asked for) are skipped.
+    DiscipleList get_available_disciples(int status = 0) const;
+    DiscipleList get_idle_disciples() const { return get_available_disciples(0); }
+    // Living disciples of that rank, in index order.
+    DiscipleList get_disciples_by_rank(int rank) const;
+
+    // False for a missing disciple. The value is not checked, but a dead
+    // record keeps status DEAD (any other value is refused), and setting DEAD
+    // marks the record dead, so status and is_dead always agree.
+    bool set_disciple_status(std::int64_t disciple_id, int new_status);
+    bool set_disciple_rank(std::int64_t disciple_id, int new_rank);
+
+    void add_contribution(std::int64_t disciple_id, std::int64_t amount);
+    bool spend_contribution(std::int64_t disciple_id, std::int64_t amount);
+    // False for a missing or dead disciple (or an amount that is not a number).
+    bool add_cultivation_exp_to(std::int64_t disciple_id, double amount);
+    void add_cultivation_to_all(double amount);
+
+    // Bulk mode: one flag, not a count.
+    void start_bulk_settle();
+    void end_bulk_settle();
+    bool is_bulk_settling() const { return _bulk_mode; }
+
+    // Appends a record made elsewhere (a restore, a test) and announces it.
+    // False for a null record, an id outside 0..MAX_DISCIPLE_ID or one already
+    // in the roster; the id counter moves past the record's id so it is never
+    // handed out again.
+    bool add_disciple(const DisciplePtr& d);
+
+    // The "disciples" section: to_dict() of every record in roster order.
+    Variant get_save_data() const;
+    // Rebuilds the roster from the section. Entries that are not dictionaries
+    // are skipped with a warning. An entry whose id is negative, above
+    // MAX_DISCIPLE_ID or already taken by an earlier entry keeps its data but
+    // gets a fresh id above every restored one (with a warning), so no two
+    // records share an id and the counter never hands out one in use.
+    void restore_data(const Variant& data);
+
+    // ---- Creation and recruitment (disciple_manager_recruit.cpp) ----------
+
+    // Draws a new disciple (roots, gender, name, talents, physique, avatar)
+    // with the next id; not yet in the roster. Custom roots replace the
+    // drawn ones; values outside 0..4 and repeats are dropped with a warning.
+    DisciplePtr create_disciple(const std::vector<int>& custom_roots = {});
+    // Paid recruitment: 1000 spirit stones.
+    void recruit_disciple(const std::vector<int>& custom_roots = {});
+    void recruit_disciple_ad();
+    // The main hall's free recruits in the first month of a year.
+    void auto_recruit_yearly();
+
+    // ---- Breakthrough, injury, death, expulsion, recall
+    //      (disciple_manager_lifecycle.cpp) ---------------------------------
+
+    // {"ok", "new_realm", "reason"}.
+    Variant attempt_breakthrough(std::int64_t disciple_id, bool use_ad = false);
+    bool can_breakthrough(const DiscipleData* d) const;
+    void tick_injury_cooldown();
+    bool kick_out_disciple(std::int64_t disciple_id);
+    bool kill_disciple(std::int64_t disciple_id, std::string_view reason = "意外死亡");
+    // {"ok", "reason"}.
+    Variant recall_disciple(std::int64_t disciple_id);
+
+    // Steps of the monthly cultivation. The automatic breakthroughs while the
+    // experience reaches the cap; true when the realm changed. Raises no event.
+    bool auto_breakthrough(DiscipleData& d);
+    // Death (DEATH_OLD_AGE from the cultivation, DEATH_ACCIDENT from
+    // kill_disciple): the death line, the record marked dead and taken out of
+    // the roster if it is still the roster's record under its id.
+    void handle_death(const DisciplePtr& d, int death_type, std::string_view reason = "");
 
 private:
-    [[maybe_unused]] Services& _services;
+    // Rank titles of the rank-change log, ranks 0 to 4.
+    static constexpr std::array<std::string_view, 5> _rank_names{"杂役", "外门弟子", "内门弟子", "核心弟子", "长老"};
+    using Index = std::map<int, std::vector<std::int64_t>>;
+
+    // Roster upkeep.
+    void _append(const DisciplePtr& d);
+    // Takes the record out of the indexes, the roster and the id map and
+    // announces it; false (and nothing done) when the roster holds another
+    // record, or none, under its id.
+    bool _remove(const DisciplePtr& d);
+    static void _index_add(Index& index, int key, std::int64_t id);
+    static void _index_remove(Index& index, int key, std::int64_t id);
+    void _rebuild_indexes();
+    void _take_rank_snapshot();
+    void _check_rank_changes();
+    // A list change: rebuild and raise disciple_list_changed, or only note it
+    // while bulk mode is open.
+    void _raise_list_change();
+    void _raise_updated(std::int64_t disciple_id);
+    // Listed under `key` of an index and still the living (or, for DEAD, the
+    // dead) record it claims to be.
+    DiscipleList _records_of(const Index& index, int key, bool by_status) const;
+
+    // Creation.
+    std::vector<int> _draw_spirit_roots(const std::vector<int>& custom_roots);
+    std::vector<TalentEntry> _draw_talents();
+    std::int64_t _draw_whole();
+    void _log_recruit(const DiscipleData& d);
+
+    // Lifecycle.
+    void _apply_break_success(DiscipleData& d);
+    void _apply_break_failure(DiscipleData& d);
+    static void _mark_dead(DiscipleData& d);
+    // The posts a recall frees, one per service; each answers true when its
+    // service was there and released the disciple. The garden, the furnaces
+    // and the mines come with their services; until then each answers false
+    // and the recall falls back to the plain status change.
+    bool _recall_from_field(const DiscipleData& d);
+    bool _recall_from_furnace(const DiscipleData& d);
+    bool _recall_from_mine(const DiscipleData& d);
+
+    Services& _services;
+    std::unordered_map<std::int64_t, DisciplePtr> _disciple_id_map;
+    std::int64_t _next_id = 1;
+    Index _status_index;
+    Index _rank_index;
+    std::unordered_map<std::int64_t, int> _disciple_rank_snapshot;
+    bool _bulk_mode = false;
+    bool _bulk_pending = false;
+    ScopedConnection _rank_check_connection;
 };

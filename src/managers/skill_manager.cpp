@@ -1,20 +1,186 @@
 #include "managers/skill_manager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
-void SkillManagerBase::start() {
-    // The default library: the seed rows numbered from 1, built only once.
-    if (!_library.empty()) return;
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include "common/tool_utils.h"
+#include "common/warning.h"
+#include "data/game_data_skills.h"
+#include "managers/disciple_manager.h"
+#include "managers/resource_manager.h"
+#include "services.h"
+
+void SkillManagerBase::start() { build_default_library(); }
+
+void SkillManagerBase::build_default_library() {
+    if (!skills.empty()) return;
     for (const auto& row : SkillData::BASE_SKILLS()) {
+        // The library keeps whole bonuses.
         std::vector<GameData::AttrAmount> attrs;
+        attrs.reserve(row.attrs.size());
         for (const auto& a : row.attrs) attrs.push_back({a.attr, std::trunc(a.amount)});
-        _library.emplace_back(_next_id++, std::string(row.name), row.grade, row.elem, std::move(attrs), false);
+        skills.emplace_back(_next_id++, std::string(row.name), row.grade, row.elem, std::move(attrs), false);
     }
+    skill_list_changed.emit();
 }
 
-const SkillData* SkillManagerBase::get_skill(std::int64_t id) const {
-    for (const auto& s : _library) {
-        if (s.id == id) return &s;
+namespace {
+
+// Whether a skill entry names that library id. Entries with catalogue ids
+// (texts) never do.
+bool entry_names_library_id(const Variant& entry, std::int64_t library_id) {
+    if (!entry.is_object()) return false;
+    auto it = entry.find("id");
+    if (it == entry.end() || !it->is_number()) return false;
+    if (it->is_number_float()) return it->get<double>() == static_cast<double>(library_id);
+    return ToolUtils::to_int(*it) == library_id;
+}
+
+}  // namespace
+
+bool SkillManagerBase::disciple_learn_skill(std::int64_t disciple_id, std::int64_t skill_id) {
+    auto* roster = _services.DiscipleManager.get();
+    if (roster == nullptr) return false;
+    const auto disciple = roster->get_disciple(disciple_id);
+    if (!disciple) return false;
+    const SkillData* skill = get_skill(skill_id);
+    if (skill == nullptr) return false;
+    Variant& learned = disciple->learned_skills;
+    if (!learned.is_array()) return false;
+    // Studies still under way in the pavilion do not count here.
+    if (static_cast<std::int64_t>(learned.size()) >= GameData::MAX_SKILL_PER_DISCIPLE) return false;
+    for (const Variant& entry : learned) {
+        if (entry_names_library_id(entry, skill_id)) return false;
+    }
+    if (!GameData::element_matches_roots(skill->element_type, disciple->spirit_roots)) return false;
+    Variant entry = make_dict();
+    entry["id"] = skill_id;
+    entry["layer"] = 0;
+    entry["exp"] = 0.0;
+    learned.push_back(std::move(entry));
+    // A layer of 0 adds nothing, so the disciple's attributes stand as they are.
+    skill_list_changed.emit();
+    return true;
+}
+
+const SkillData* SkillManagerBase::get_skill(std::int64_t skill_id) const {
+    for (const auto& s : skills) {
+        if (s.id == skill_id) return &s;
     }
     return nullptr;
+}
+
+std::vector<SkillData> SkillManagerBase::get_skills_by_type(std::int64_t elem) const {
+    std::vector<SkillData> out;
+    for (const auto& s : skills) {
+        if (s.element_type == elem) out.push_back(s);
+    }
+    return out;
+}
+
+std::int64_t SkillManagerBase::get_skills_count() const { return static_cast<std::int64_t>(skills.size()); }
+
+std::vector<SkillData> SkillManagerBase::get_studyable_skills(std::span<const int> spirit_roots) const {
+    std::vector<SkillData> out;
+    for (const auto& s : skills) {
+        if (GameData::element_matches_roots(s.element_type, spirit_roots)) out.push_back(s);
+    }
+    return out;
+}
+
+Variant SkillManagerBase::get_skill_cfg(std::string_view skill_id) const {
+    if (skill_id.empty()) {
+        push_warning("[功法系统] get_skill_cfg 收到空 skill_id，返回空字典");
+        return make_dict();
+    }
+    const GameData::SkillRow* row = GameData::find_skill(skill_id);
+    if (row == nullptr) {
+        push_warning("[功法系统] 未找到 skill_id: " + std::string(skill_id));
+        return make_dict();
+    }
+    return GameData::skill_row_to_dict(*row);
+}
+
+bool SkillManagerBase::learn_skill(std::string_view skill_id) {
+    const Variant cfg = get_skill_cfg(skill_id);
+    if (cfg.empty()) {
+        push_warning("[功法系统] learn_skill 查表失败，跳过: " + std::string(skill_id));
+        return false;
+    }
+    auto level_it = skill_levels.find(skill_id);
+    const std::int64_t level = level_it != skill_levels.end() ? level_it->second : 0;
+    if (level >= ToolUtils::get_dict_int(cfg, "max_layer", 0)) return false;
+    // No catalogue row names a cost yet, so every level is free for now.
+    const std::int64_t base = std::max<std::int64_t>(0, ToolUtils::get_dict_int(cfg, "cost", 0));
+    const std::int64_t price = base * (level + 1);
+    auto* res = _services.ResourceManager.get();
+    if (res == nullptr) {
+        if (price > 0) return false;
+    } else {
+        if (res->get_ling_shi() < price) return false;
+        if (!res->reduce_ling_shi(price)) return false;
+    }
+    skill_levels[std::string(skill_id)] = level + 1;
+    skill_list_changed.emit();
+    return true;
+}
+
+std::string SkillManagerBase::get_skill_id_by_index(std::int64_t idx) {
+    const auto* row = GameData::at_or_null(GameData::SKILLS(), idx);
+    return row != nullptr ? std::string(row->skill_id) : std::string();
+}
+
+Variant SkillManagerBase::get_save_data() const {
+    Variant out = make_array();
+    for (const auto& s : skills) out.push_back(s.to_dict());
+    return out;
+}
+
+void SkillManagerBase::restore_data(const Variant& data) {
+    skills.clear();
+    _next_id = 1;
+    if (!data.is_array()) {
+        if (!data.is_null()) push_warning("[功法系统] 存档功法库不是列表，改用默认功法库");
+        build_default_library();
+        return;
+    }
+    if (data.empty()) {
+        build_default_library();
+        return;
+    }
+    std::set<std::int64_t> seen;
+    std::int64_t largest = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const Variant& entry = data[i];
+        if (!entry.is_object()) {
+            push_warning(fmt::sprintf("[功法系统] 存档功法第%d项不是字典，已跳过", static_cast<std::int64_t>(i)));
+            continue;
+        }
+        // The id decides which disciple entries name this record, so it must
+        // be a real library id, read before the record is built.
+        const std::optional<std::int64_t> id = entry.contains("id") ? ToolUtils::to_int(entry["id"]) : std::nullopt;
+        if (!id || *id < 1 || *id > MAX_LIBRARY_ID) {
+            push_warning(fmt::sprintf("[功法系统] 存档功法第%d项的 id 无效，已跳过", static_cast<std::int64_t>(i)));
+            continue;
+        }
+        if (!seen.insert(*id).second) {
+            push_warning(fmt::sprintf("[功法系统] 存档功法 id %d 重复，已跳过", *id));
+            continue;
+        }
+        SkillData record = SkillData::from_dict(entry);
+        record.id = *id;
+        largest = std::max(largest, *id);
+        skills.push_back(std::move(record));
+    }
+    if (skills.empty()) {
+        push_warning("[功法系统] 存档功法库没有可用记录，改用默认功法库");
+        build_default_library();
+        return;
+    }
+    _next_id = largest + 1;
+    skill_list_changed.emit();
 }

@@ -100,6 +100,8 @@ QSoundEffect* QtAudioBackend::effect_for(const QString& resource) {
 }
 
 void QtAudioBackend::play_sfx(const std::string& path) {
+    // The effect bus plays one sound at a time: a new one cuts the last short.
+    for (QSoundEffect* e : std::as_const(_effects)) e->stop();
     QSoundEffect* effect = effect_for(asset_resource_path(path));
     effect->setVolume(_sfx_volume);
     effect->play();

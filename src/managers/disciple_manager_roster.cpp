@@ -1,0 +1,314 @@
+// The roster: the id map, the status and rank indexes, bulk mode, the events,
+// the rank-change log, and the saved section.
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include "common/tool_utils.h"
+#include "common/warning.h"
+#include "data/palette.h"
+#include "data/table.h"
+#include "managers/disciple_manager.h"
+#include "managers/log_manager.h"
+#include "services.h"
+
+void DiscipleManagerBase::start() {
+    _rank_check_connection = disciple_list_changed.connect([this] { _check_rank_changes(); });
+    _rebuild_indexes();
+    _take_rank_snapshot();
+}
+
+// ---------------------------------------------------------------------------
+// Queries.
+// ---------------------------------------------------------------------------
+
+DiscipleManagerBase::DisciplePtr DiscipleManagerBase::get_disciple(std::int64_t disciple_id) const {
+    const auto it = _disciple_id_map.find(disciple_id);
+    return it == _disciple_id_map.end() ? nullptr : it->second;
+}
+
+int DiscipleManagerBase::get_disciple_count() const { return static_cast<int>(disciples.size()); }
+
+DiscipleManagerBase::DiscipleList DiscipleManagerBase::_records_of(const Index& index, int key,
+                                                                   bool by_status) const {
+    DiscipleList out;
+    const auto list = index.find(key);
+    if (list == index.end()) return out;
+    const bool want_dead = by_status && key == GameData::DISCIPLE_STATUS::DEAD;
+    // A status written directly and later set again can leave an id twice
+    // in one list; each record is answered once.
+    std::unordered_set<std::int64_t> seen;
+    for (const std::int64_t id : list->second) {
+        if (!seen.insert(id).second) continue;
+        const DisciplePtr d = get_disciple(id);
+        if (!d) continue;
+        // The index may lag behind a field written directly; answer only what
+        // the record itself still says.
+        if ((by_status ? d->disciple_status : d->rank) != key) continue;
+        if (d->is_dead != want_dead) continue;
+        out.push_back(d);
+    }
+    return out;
+}
+
+int DiscipleManagerBase::get_rank_count(int rank) const {
+    return static_cast<int>(_records_of(_rank_index, rank, false).size());
+}
+
+DiscipleManagerBase::DiscipleList DiscipleManagerBase::get_available_disciples(int status) const {
+    return _records_of(_status_index, status, true);
+}
+
+DiscipleManagerBase::DiscipleList DiscipleManagerBase::get_disciples_by_rank(int rank) const {
+    return _records_of(_rank_index, rank, false);
+}
+
+// ---------------------------------------------------------------------------
+// Changes.
+// ---------------------------------------------------------------------------
+
+bool DiscipleManagerBase::set_disciple_status(std::int64_t disciple_id, int new_status) {
+    const DisciplePtr d = get_disciple(disciple_id);
+    if (!d) return false;
+    if (d->disciple_status == new_status) return true;
+    // A dead disciple stays dead; no post can take him back.
+    if (d->is_dead && new_status != GameData::DISCIPLE_STATUS::DEAD) return false;
+    _index_remove(_status_index, d->disciple_status, d->id);
+    _index_add(_status_index, new_status, d->id);
+    d->disciple_status = new_status;
+    if (new_status == GameData::DISCIPLE_STATUS::DEAD) {
+        d->is_dead = true;
+        d->is_working = false;
+    }
+    _raise_updated(d->id);
+    _raise_list_change();
+    return true;
+}
+
+bool DiscipleManagerBase::set_disciple_rank(std::int64_t disciple_id, int new_rank) {
+    const DisciplePtr d = get_disciple(disciple_id);
+    if (!d) return false;
+    if (d->rank == new_rank) return true;
+    _index_remove(_rank_index, d->rank, d->id);
+    _index_add(_rank_index, new_rank, d->id);
+    d->rank = new_rank;
+    _raise_updated(d->id);
+    _raise_list_change();
+    return true;
+}
+
+void DiscipleManagerBase::add_contribution(std::int64_t disciple_id, std::int64_t amount) {
+    if (const DisciplePtr d = get_disciple(disciple_id)) d->contribution += amount;
+}
+
+bool DiscipleManagerBase::spend_contribution(std::int64_t disciple_id, std::int64_t amount) {
+    const DisciplePtr d = get_disciple(disciple_id);
+    if (!d || d->contribution < amount) return false;
+    d->contribution -= amount;
+    return true;
+}
+
+bool DiscipleManagerBase::add_cultivation_exp_to(std::int64_t disciple_id, double amount) {
+    const DisciplePtr d = get_disciple(disciple_id);
+    if (!d || d->is_dead || !std::isfinite(amount)) return false;
+    d->cultivation_exp += amount;
+    _raise_list_change();
+    return true;
+}
+
+void DiscipleManagerBase::add_cultivation_to_all(double amount) {
+    if (!std::isfinite(amount)) return;
+    for (const auto& d : disciples) {
+        if (!d->is_dead) d->cultivation_exp += amount;
+    }
+    _raise_list_change();
+}
+
+bool DiscipleManagerBase::add_disciple(const DisciplePtr& d) {
+    if (!d || d->id < 0 || d->id > MAX_DISCIPLE_ID || _disciple_id_map.contains(d->id)) return false;
+    _append(d);
+    if (d->id >= _next_id) _next_id = d->id + 1;
+    _index_add(_status_index, d->disciple_status, d->id);
+    _index_add(_rank_index, d->rank, d->id);
+    disciple_added.emit(d->id);
+    _raise_list_change();
+    return true;
+}
+
+void DiscipleManagerBase::_append(const DisciplePtr& d) {
+    disciples.push_back(d);
+    _disciple_id_map[d->id] = d;
+}
+
+bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
+    if (!d) return false;
+    const auto it = _disciple_id_map.find(d->id);
+    if (it == _disciple_id_map.end() || it->second != d) return false;
+    const std::int64_t id = d->id;
+    // The record was marked dead before it leaves, so its old status key is
+    // gone; take the id out wherever it stands.
+    for (auto* index : {&_status_index, &_rank_index}) {
+        for (auto& [key, ids] : *index) std::erase(ids, id);
+    }
+    std::erase(disciples, d);
+    _disciple_id_map.erase(it);
+    disciple_removed.emit(id);
+    _raise_list_change();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Indexes, events, bulk mode.
+// ---------------------------------------------------------------------------
+
+void DiscipleManagerBase::_index_add(Index& index, int key, std::int64_t id) { index[key].push_back(id); }
+
+void DiscipleManagerBase::_index_remove(Index& index, int key, std::int64_t id) {
+    const auto list = index.find(key);
+    if (list == index.end()) return;
+    const auto pos = std::find(list->second.begin(), list->second.end(), id);
+    if (pos != list->second.end()) list->second.erase(pos);
+}
+
+void DiscipleManagerBase::_rebuild_indexes() {
+    _status_index.clear();
+    _rank_index.clear();
+    for (const auto& d : disciples) {
+        _index_add(_status_index, d->disciple_status, d->id);
+        _index_add(_rank_index, d->rank, d->id);
+    }
+}
+
+void DiscipleManagerBase::_raise_list_change() {
+    if (_bulk_mode) {
+        _bulk_pending = true;
+        return;
+    }
+    _rebuild_indexes();
+    disciple_list_changed.emit();
+}
+
+void DiscipleManagerBase::_raise_updated(std::int64_t disciple_id) {
+    if (!_bulk_mode) disciple_updated.emit(disciple_id);
+}
+
+void DiscipleManagerBase::start_bulk_settle() {
+    _bulk_mode = true;
+    _bulk_pending = false;
+}
+
+void DiscipleManagerBase::end_bulk_settle() {
+    _bulk_mode = false;
+    if (!_bulk_pending) return;
+    _bulk_pending = false;
+    _rebuild_indexes();
+    disciple_list_changed.emit();
+}
+
+// ---------------------------------------------------------------------------
+// Rank-change log.
+// ---------------------------------------------------------------------------
+
+void DiscipleManagerBase::_take_rank_snapshot() {
+    _disciple_rank_snapshot.clear();
+    for (const auto& d : disciples) {
+        if (!d->is_dead) _disciple_rank_snapshot[d->id] = d->rank;
+    }
+}
+
+void DiscipleManagerBase::_check_rank_changes() {
+    auto title = [](int rank) -> std::string_view {
+        const auto* name = GameData::at_or_null(_rank_names, rank);
+        return name ? *name : std::string_view("未知职位");
+    };
+    std::unordered_map<std::int64_t, int> snapshot;
+    snapshot.reserve(disciples.size());
+    // The log writes only; nothing it does reaches the roster, but take a
+    // copy anyway so a listener can never pull the array from under the loop.
+    const DiscipleList roster = disciples;
+    for (const auto& d : roster) {
+        snapshot[d->id] = d->rank;
+        if (d->is_dead) continue;
+        const auto old_it = _disciple_rank_snapshot.find(d->id);
+        if (old_it == _disciple_rank_snapshot.end() || old_it->second == d->rank) continue;
+        const int old_rank = old_it->second;
+        auto* log = _services.LogManager.get();
+        if (!log) continue;
+        if (d->rank > old_rank) {
+            log->log_disciple(fmt::sprintf("弟子【%s】由%s晋升为%s", d->name, title(old_rank), title(d->rank)),
+                              UiStyleManager::C_SCENE_SECT_RED_DOT_GOLD);
+        } else {
+            log->log_disciple(fmt::sprintf("弟子【%s】由%s降级为%s", d->name, title(old_rank), title(d->rank)),
+                              UiStyleManager::C_SCENE_SECT_RED_DOT_ROSE);
+        }
+    }
+    _disciple_rank_snapshot = std::move(snapshot);
+}
+
+// ---------------------------------------------------------------------------
+// Save and restore.
+// ---------------------------------------------------------------------------
+
+Variant DiscipleManagerBase::get_save_data() const {
+    Variant out = Variant::array();
+    for (const auto& d : disciples) out.push_back(d->to_dict());
+    return out;
+}
+
+void DiscipleManagerBase::restore_data(const Variant& data) {
+    disciples.clear();
+    _disciple_id_map.clear();
+
+    if (!data.is_array()) {
+        if (!data.is_null()) push_warning("[读档] 弟子存档不是列表，已按空名册读取");
+    }
+    const Variant& section = data.is_array() ? data : ToolUtils::empty_array();
+
+    // First pass: the records, and which of them keep the id they were saved
+    // with. An id that cannot be kept is given a fresh one afterwards, above
+    // every kept id, so that the data of the disciple survives and no id is
+    // ever shared.
+    std::vector<DisciplePtr> restored;
+    std::vector<bool> needs_new_id;
+    std::unordered_set<std::int64_t> used;
+    std::int64_t highest = 0;
+    bool any_kept = false;
+    std::size_t position = 0;
+    for (const auto& entry : section) {
+        ++position;
+        if (!entry.is_object()) {
+            push_warning(fmt::format("[读档] 第{}个弟子条目不是字典，已跳过", position));
+            continue;
+        }
+        auto d = std::make_shared<DiscipleData>(DiscipleData::from_dict(&_services, entry));
+        // A dead record comes back dead: status and is_dead must agree.
+        if (d->is_dead) d->disciple_status = GameData::DISCIPLE_STATUS::DEAD;
+        const bool usable = d->id >= 0 && d->id <= MAX_DISCIPLE_ID && !used.contains(d->id);
+        if (usable) {
+            used.insert(d->id);
+            if (!any_kept || d->id > highest) highest = d->id;
+            any_kept = true;
+        }
+        restored.push_back(std::move(d));
+        needs_new_id.push_back(!usable);
+    }
+
+    _next_id = any_kept ? highest + 1 : 1;
+    for (std::size_t i = 0; i < restored.size(); ++i) {
+        DisciplePtr& d = restored[i];
+        if (needs_new_id[i]) {
+            push_warning(fmt::format("[读档] 弟子id重复或无效，已改用新id | 原id:{} 新id:{} 姓名:{}", d->id,
+                                     _next_id, d->name));
+            d->id = _next_id++;
+        }
+        _append(d);
+    }
+
+    _rebuild_indexes();
+    _take_rank_snapshot();
+    _raise_list_change();
+}

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/platform_fakes.h"
+#include "common/warning.h"
+#include "data/palette.h"
+#include "managers/disciple_manager.h"
+#include "managers/log_manager.h"
+#include "services.h"
+
+namespace GS = GameData::DISCIPLE_STATUS;
+
+namespace {
+
+// A started game with counters on every roster event.
+struct RosterTest : ::testing::Test {
+    RosterTest() {
+        services.start_all();
+        roster.disciple_list_changed.connect([this] { ++list_changed; });
+        roster.disciple_added.connect([this](std::int64_t id) { added.push_back(id); });
+        roster.disciple_removed.connect([this](std::int64_t id) { removed.push_back(id); });
+        roster.disciple_updated.connect([this](std::int64_t id) { updated.push_back(id); });
+    }
+
+    std::shared_ptr<DiscipleData> add(std::int64_t id, std::string name = "林宸", int rank = 0) {
+        auto d = std::make_shared<DiscipleData>(&services, id, std::move(name), std::vector<int>{0},
+                                                std::vector<TalentEntry>{}, "凡胎", 0, "男");
+        d->rank = rank;
+        EXPECT_TRUE(roster.add_disciple(d));
+        return d;
+    }
+
+    static Variant entry(std::int64_t id, std::string name = "林宸", int rank = 0) {
+        Variant e = Variant::object();
+        e["id"] = id;
+        e["name"] = std::move(name);
+        e["rank"] = rank;
+        return e;
+    }
+
+    std::vector<std::string> log_texts() const {
+        std::vector<std::string> out;
+        for (const auto& e : services.LogManager->queued_entries()) out.push_back(e["text"].get<std::string>());
+        return out;
+    }
+
+    std::vector<std::int64_t> ids(const DiscipleManagerBase::DiscipleList& list) const {
+        std::vector<std::int64_t> out;
+        for (const auto& d : list) out.push_back(d->id);
+        return out;
+    }
+
+    void reset_counters() {
+        list_changed = 0;
+        added.clear();
+        removed.clear();
+        updated.clear();
+    }
+
+    FakePlatform fake;
+    Services services{fake.platform()};
+    DiscipleManagerBase& roster = *services.DiscipleManager;
+    int list_changed = 0;
+    std::vector<std::int64_t> added, removed, updated;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Restore.
+// ---------------------------------------------------------------------------
+
+TEST_F(RosterTest, RestoreStartsTheCounterAboveTheHighestId) {
+    roster.restore_data(Variant::array({entry(3), entry(7)}));
+    EXPECT_EQ(roster.create_disciple()->id, 8);
+
+    roster.restore_data(Variant::array());
+    EXPECT_EQ(roster.get_disciple_count(), 0);
+    EXPECT_EQ(roster.create_disciple()->id, 1);
+
+    // Ids come back from a save as reals.
+    Variant real_id = entry(0);
+    real_id["id"] = 12.0;
+    roster.restore_data(Variant::array({real_id}));
+    ASSERT_NE(roster.get_disciple(12), nullptr);
+    EXPECT_EQ(roster.create_disciple()->id, 13);
+}
+
+TEST_F(RosterTest, RestoreSkipsMalformedEntriesAndNeverSharesAnId) {
+    Variant huge = entry(0, "远");
+    huge["id"] = 1e300;
+    ScopedWarningCapture warnings;
+    roster.restore_data(Variant::array({5, entry(2, "甲"), "坏", entry(2, "乙"), entry(-4, "丙"), huge}));
+
+    EXPECT_EQ(roster.get_disciple_count(), 4);
+    EXPECT_EQ(roster.get_disciple(2)->name, "甲");
+    // The later duplicates and the unusable ids get fresh ids above every
+    // kept one, in roster order.
+    EXPECT_EQ(roster.get_disciple(3)->name, "乙");
+    EXPECT_EQ(roster.get_disciple(4)->name, "丙");
+    EXPECT_EQ(roster.get_disciple(5)->name, "远");
+    EXPECT_EQ(roster.create_disciple()->id, 6);
+    EXPECT_EQ(warnings.warnings().size(), 5u);
+    EXPECT_TRUE(warnings.contains("[读档]"));
+
+    ScopedWarningCapture more;
+    roster.restore_data(Variant::object({{"id", 1}}));
+    EXPECT_EQ(roster.get_disciple_count(), 0);
+    EXPECT_TRUE(more.contains("[读档]"));
+}
+
+TEST_F(RosterTest, RestoreDerivesStatusesAndKeepsDeadRecordsDead) {
+    Variant hurt = entry(1, "伤");
+    hurt["injury_cooldown"] = 3.0;
+    Variant dead = entry(2, "亡", 2);
+    dead["is_dead"] = true;
+    Variant dead_hurt = entry(3, "亡伤", 2);
+    dead_hurt["is_dead"] = true;
+    dead_hurt["injury_cooldown"] = 2;
+    roster.restore_data(Variant::array({hurt, dead, dead_hurt, entry(4, "闲", 2)}));
+
+    EXPECT_EQ(roster.get_disciple(1)->disciple_status, GS::HEAL);
+    EXPECT_EQ(roster.get_disciple(2)->disciple_status, GS::DEAD);
+    EXPECT_EQ(roster.get_disciple(3)->disciple_status, GS::DEAD);
+    EXPECT_EQ(ids(roster.get_idle_disciples()), std::vector<std::int64_t>{4});
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::HEAL)), std::vector<std::int64_t>{1});
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::DEAD)), (std::vector<std::int64_t>{2, 3}));
+    // Dead records stay in the roster and the save, but hold no rank.
+    EXPECT_EQ(roster.get_disciple_count(), 4);
+    EXPECT_EQ(roster.get_rank_count(2), 1);
+    EXPECT_EQ(roster.get_save_data().size(), 4u);
+    EXPECT_TRUE(roster.get_save_data()[1]["is_dead"].get<bool>());
+}
+
+TEST_F(RosterTest, RestoreRaisesOneListChangeAndNoAddedOrRemoved) {
+    add(1);
+    reset_counters();
+    roster.restore_data(Variant::array({entry(5), entry(6)}));
+    EXPECT_EQ(list_changed, 1);
+    EXPECT_TRUE(added.empty());
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(roster.get_disciple(1), nullptr);
+}
+
+TEST_F(RosterTest, SaveDataRoundTripsThroughRestore) {
+    add(4, "苏瑶", 3);
+    add(9, "白辞", 1)->cultivation_exp = 42.5;
+    const Variant saved = roster.get_save_data();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], roster.get_disciple(4)->to_dict());
+
+    roster.restore_data(saved);
+    EXPECT_EQ(roster.get_save_data(), saved);
+    EXPECT_EQ(ids(roster.get_all()), (std::vector<std::int64_t>{4, 9}));
+}
+
+// ---------------------------------------------------------------------------
+// Rank-change log.
+// ---------------------------------------------------------------------------
+
+TEST_F(RosterTest, RankChangesRaisedByAnotherServiceAreLoggedOnce) {
+    auto d = add(1, "林宸", 1);
+    // The sect writes the rank and raises the list change itself.
+    d->rank = 2;
+    roster.disciple_list_changed.emit();
+    roster.disciple_list_changed.emit();
+    ASSERT_EQ(log_texts(), std::vector<std::string>{"弟子【林宸】由外门弟子晋升为内门弟子"});
+    EXPECT_EQ(LogManagerBase::entry_color(services.LogManager->queued_entries()[0]),
+              UiStyleManager::C_SCENE_SECT_RED_DOT_GOLD);
+
+    roster.set_disciple_rank(1, 1);
+    ASSERT_EQ(log_texts().size(), 2u);
+    EXPECT_EQ(log_texts()[1], "弟子【林宸】由内门弟子降级为外门弟子");
+    EXPECT_EQ(LogManagerBase::entry_color(services.LogManager->queued_entries()[1]),
+              UiStyleManager::C_SCENE_SECT_RED_DOT_ROSE);
+
+    roster.set_disciple_rank(1, 7);
+    EXPECT_EQ(log_texts()[2], "弟子【林宸】由外门弟子晋升为未知职位");
+}
+
+TEST_F(RosterTest, NewcomersAndDeadRecordsAreNotReported) {
+    // Added with rank 3: no rank seen before, so no line.
+    add(1, "甲", 3);
+    auto b = add(2, "乙", 1);
+    b->is_dead = true;
+    b->rank = 4;
+    roster.disciple_list_changed.emit();
+    EXPECT_TRUE(log_texts().empty());
+}
+
+TEST_F(RosterTest, LoadingASecondSaveWritesNoRankLines) {
+    roster.restore_data(Variant::array({entry(1, "甲", 0), entry(2, "乙", 3)}));
+    roster.restore_data(Variant::array({entry(1, "丙", 4), entry(2, "丁", 1)}));
+    roster.disciple_list_changed.emit();
+    EXPECT_TRUE(log_texts().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Status and rank setters, indexes.
+// ---------------------------------------------------------------------------
+
+TEST_F(RosterTest, SettingTheSameStatusAnswersTrueAndRaisesNothing) {
+    add(1);
+    reset_counters();
+    EXPECT_TRUE(roster.set_disciple_status(1, GS::IDLE));
+    EXPECT_TRUE(roster.set_disciple_rank(1, 0));
+    EXPECT_EQ(list_changed, 0);
+    EXPECT_TRUE(updated.empty());
+    EXPECT_FALSE(roster.set_disciple_status(99, GS::TASK));
+    EXPECT_FALSE(roster.set_disciple_rank(99, 1));
+}
+
+TEST_F(RosterTest, SettersMoveIdsBetweenIndexListsAndAnnounce) {
+    add(1);
+    add(2);
+    add(3, "秦", 1);
+    reset_counters();
+
+    EXPECT_TRUE(roster.set_disciple_status(2, GS::TASK));
+    EXPECT_EQ(updated, std::vector<std::int64_t>{2});
+    EXPECT_EQ(list_changed, 1);
+    EXPECT_EQ(ids(roster.get_idle_disciples()), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::TASK)), std::vector<std::int64_t>{2});
+
+    EXPECT_TRUE(roster.set_disciple_rank(1, 1));
+    EXPECT_EQ(roster.get_rank_count(0), 1);
+    EXPECT_EQ(roster.get_rank_count(1), 2);
+    EXPECT_EQ(roster.get_rank_count(4), 0);
+    EXPECT_EQ(ids(roster.get_disciples_by_rank(1)), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_TRUE(roster.get_available_disciples(GS::MINE_GUARD).empty());
+}
+
+TEST_F(RosterTest, QueriesNeverAnswerWhatTheRecordNoLongerSays) {
+    auto a = add(1);
+    add(2);
+    roster.start_bulk_settle();
+    // Written directly, with no setter: the index still lists him as idle.
+    a->disciple_status = GS::TRAINING;
+    EXPECT_EQ(ids(roster.get_idle_disciples()), std::vector<std::int64_t>{2});
+    // Left the roster in bulk mode, before any rebuild.
+    EXPECT_TRUE(roster.kick_out_disciple(2));
+    EXPECT_TRUE(roster.get_idle_disciples().empty());
+    // Set back through the setter before any rebuild: listed twice, answered once.
+    EXPECT_TRUE(roster.set_disciple_status(1, GS::IDLE));
+    EXPECT_EQ(ids(roster.get_idle_disciples()), std::vector<std::int64_t>{1});
+    roster.end_bulk_settle();
+    EXPECT_EQ(ids(roster.get_idle_disciples()), std::vector<std::int64_t>{1});
+    EXPECT_TRUE(roster.get_available_disciples(GS::TRAINING).empty());
+}
+
+TEST_F(RosterTest, StatusAndDeathAlwaysAgree) {
+    auto d = add(1);
+    EXPECT_TRUE(roster.set_disciple_status(1, GS::DEAD));
+    EXPECT_TRUE(d->is_dead);
+    EXPECT_FALSE(roster.set_disciple_status(1, GS::IDLE));
+    EXPECT_EQ(d->disciple_status, GS::DEAD);
+    EXPECT_TRUE(roster.get_idle_disciples().empty());
+    EXPECT_EQ(roster.get_rank_count(0), 0);
+    EXPECT_EQ(roster.get_disciple(1), d);
+}
+
+// ---------------------------------------------------------------------------
+// Bulk mode.
+// ---------------------------------------------------------------------------
+
+TEST_F(RosterTest, BulkModeHoldsListChangesAndDropsUpdates) {
+    add(1);
+    reset_counters();
+    roster.start_bulk_settle();
+    add(2);
+    EXPECT_EQ(added, std::vector<std::int64_t>{2});
+    roster.set_disciple_status(1, GS::TASK);
+    EXPECT_TRUE(roster.kill_disciple(2));
+    EXPECT_EQ(removed, std::vector<std::int64_t>{2});
+    EXPECT_EQ(list_changed, 0);
+    EXPECT_TRUE(updated.empty());
+
+    roster.end_bulk_settle();
+    EXPECT_EQ(list_changed, 1);
+    EXPECT_TRUE(updated.empty());
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::TASK)), std::vector<std::int64_t>{1});
+
+    // Nothing noted: nothing raised.
+    roster.start_bulk_settle();
+    roster.end_bulk_settle();
+    EXPECT_EQ(list_changed, 1);
+}
+
+TEST_F(RosterTest, BulkModeIsOneFlagNotACount) {
+    add(1);
+    reset_counters();
+    roster.start_bulk_settle();
+    roster.add_cultivation_exp_to(1, 5.0);
+    // A second opening forgets the change noted so far.
+    roster.start_bulk_settle();
+    roster.end_bulk_settle();
+    EXPECT_EQ(list_changed, 0);
+    EXPECT_FALSE(roster.is_bulk_settling());
+    roster.add_cultivation_exp_to(1, 5.0);
+    EXPECT_EQ(list_changed, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Records: adding, shared ownership, experience and contribution.
+// ---------------------------------------------------------------------------
+
+TEST_F(RosterTest, AddingRefusesAnIdInUseAndMovesTheCounterPast) {
+    add(5);
+    auto twin = std::make_shared<DiscipleData>(&services, 5, "影", std::vector<int>{1}, std::vector<TalentEntry>{},
+                                               "凡胎", 0, "女");
+    EXPECT_FALSE(roster.add_disciple(twin));
+    EXPECT_FALSE(roster.add_disciple(nullptr));
+    EXPECT_EQ(roster.get_disciple(5)->name, "林宸");
+    EXPECT_EQ(roster.create_disciple()->id, 6);
+}
+
+TEST_F(RosterTest, ARemovedRecordStaysValidAndRemovalChecksTheRecordItself) {
+    auto old_record = add(1, "旧");
+    const auto snapshot = roster.get_all();  // what the monthly cultivation holds
+    roster.restore_data(Variant::array({entry(1, "新")}));
+    reset_counters();
+
+    // The old record still lives in the snapshot; its death must not touch
+    // the new record that now holds id 1.
+    roster.handle_death(snapshot[0], DiscipleManagerBase::DEATH_OLD_AGE);
+    EXPECT_TRUE(old_record->is_dead);
+    ASSERT_NE(roster.get_disciple(1), nullptr);
+    EXPECT_EQ(roster.get_disciple(1)->name, "新");
+    EXPECT_FALSE(roster.get_disciple(1)->is_dead);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(list_changed, 0);
+}
+
+TEST_F(RosterTest, CultivationExperienceGoesToLivingRecordsOnly) {
+    auto a = add(1);
+    auto b = add(2);
+    b->is_dead = true;
+    reset_counters();
+    EXPECT_TRUE(roster.add_cultivation_exp_to(1, 12.5));
+    EXPECT_FALSE(roster.add_cultivation_exp_to(2, 12.5));
+    EXPECT_FALSE(roster.add_cultivation_exp_to(3, 12.5));
+    EXPECT_EQ(list_changed, 1);
+    roster.add_cultivation_to_all(7.5);
+    EXPECT_DOUBLE_EQ(a->cultivation_exp, 20.0);
+    EXPECT_DOUBLE_EQ(b->cultivation_exp, 0.0);
+    EXPECT_EQ(list_changed, 2);
+}
+
+TEST_F(RosterTest, ContributionIsSpentOnlyWhenHeld) {
+    auto d = add(1);
+    reset_counters();
+    roster.add_contribution(1, 30);
+    roster.add_contribution(7, 30);
+    EXPECT_FALSE(roster.spend_contribution(1, 31));
+    EXPECT_TRUE(roster.spend_contribution(1, 30));
+    EXPECT_FALSE(roster.spend_contribution(7, 0));
+    EXPECT_EQ(d->contribution, 0);
+    EXPECT_EQ(list_changed, 0);
+}
