@@ -30,6 +30,13 @@ std::string _get_kind_name(VariantKind kind);
 const Variant& get_dict_safe(const Variant& dict, std::string_view key, const Variant& default_value,
                              std::optional<VariantKind> expect_type_id);
 
+// The three readers above return a reference, so a temporary default would
+// dangle once the call's full expression ends: passing one does not compile.
+const Variant& get_dict_safe(const Variant& dict, std::string_view key, Variant&& default_value,
+                             std::optional<VariantKind> expect_type_id) = delete;
+const Variant& get_dict_dict(const Variant& dict, std::string_view key, Variant&& default_value) = delete;
+const Variant& get_dict_array(const Variant& dict, std::string_view key, Variant&& default_value) = delete;
+
 std::int64_t get_dict_int(const Variant& dict, std::string_view key, std::int64_t default_value = 0);
 double get_dict_float(const Variant& dict, std::string_view key, double default_value = 0.0);
 std::string get_dict_string(const Variant& dict, std::string_view key, std::string_view default_value = "");

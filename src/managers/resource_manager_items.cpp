@@ -60,8 +60,9 @@ bool is_manual_of(const Variant& stack, std::string_view manual_id, std::int64_t
 // The stored configuration's type, or the empty text.
 std::string stored_cfg_type(const Variant& stack) {
     const Variant& cfg = ToolUtils::get_dict_safe(stack, "cfg", ToolUtils::empty_dict(), std::nullopt);
-    const Variant& type = ToolUtils::get_dict_safe(cfg, "type", Variant(), std::nullopt);
-    return type.is_string() ? type.get<std::string>() : std::string();
+    if (!cfg.is_object()) return {};
+    const auto type = cfg.find("type");
+    return type != cfg.end() && type->is_string() ? type->get<std::string>() : std::string();
 }
 
 Variant make_stack(const std::string& item_uid, std::string_view item_id, std::int64_t count, Variant cfg,

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -73,14 +74,16 @@ TEST_F(ResourceTest, StartsWithTheInitialPurseAndAnEmptyStore) {
 TEST_F(ResourceTest, EverySpendingNameTakesAnExactBalanceAndRefusesOneMore) {
     struct Case {
         const char* name;
-        bool (ResourceManagerBase::*spend)(std::int64_t);
-        std::int64_t ResourceManagerBase::*balance;
+        std::function<bool(ResourceManagerBase&, std::int64_t)> spend;
+        std::function<std::int64_t(const ResourceManagerBase&)> balance;
     };
+    auto shi = [](const ResourceManagerBase& r) { return r.ling_shi; };
+    auto cao = [](const ResourceManagerBase& r) { return r.ling_cao; };
     const Case cases[] = {
-        {"spend_ling_shi", &ResourceManagerBase::spend_ling_shi, &ResourceManagerBase::ling_shi},
-        {"reduce_ling_shi", &ResourceManagerBase::reduce_ling_shi, &ResourceManagerBase::ling_shi},
-        {"spend_ling_cao", &ResourceManagerBase::spend_ling_cao, &ResourceManagerBase::ling_cao},
-        {"reduce_ling_cao", &ResourceManagerBase::reduce_ling_cao, &ResourceManagerBase::ling_cao},
+        {"spend_ling_shi", [](ResourceManagerBase& r, std::int64_t n) { return r.spend_ling_shi(n); }, shi},
+        {"reduce_ling_shi", [](ResourceManagerBase& r, std::int64_t n) { return r.reduce_ling_shi(n); }, shi},
+        {"spend_ling_cao", [](ResourceManagerBase& r, std::int64_t n) { return r.spend_ling_cao(n); }, cao},
+        {"reduce_ling_cao", [](ResourceManagerBase& r, std::int64_t n) { return r.reduce_ling_cao(n); }, cao},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,12 +91,12 @@ TEST_F(ResourceTest, EverySpendingNameTakesAnExactBalanceAndRefusesOneMore) {
         res.ling_cao = 300;
         events.clear();
 
-        EXPECT_FALSE((res.*c.spend)(301));
-        EXPECT_EQ(res.*c.balance, 300);
+        EXPECT_FALSE(c.spend(res, 301));
+        EXPECT_EQ(c.balance(res), 300);
         EXPECT_TRUE(events.empty());
 
-        EXPECT_TRUE((res.*c.spend)(300));
-        EXPECT_EQ(res.*c.balance, 0);
+        EXPECT_TRUE(c.spend(res, 300));
+        EXPECT_EQ(c.balance(res), 0);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0], std::make_pair(res.ling_shi, res.ling_cao));
     }
