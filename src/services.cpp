@@ -11,6 +11,7 @@
 #include "managers/save_manager.h"
 #include "managers/sect_manager.h"
 #include "managers/skill_manager.h"
+#include "viewmodel/disciple_view_model.h"
 #include "viewmodel/main_view_model.h"
 
 Services::Services(Platform platform)
@@ -31,6 +32,7 @@ Services::Services(Platform platform)
       DiscipleManager(std::make_unique<DiscipleManagerBase>(*this)),
       SkillManager(std::make_unique<SkillManagerBase>(*this)),
       MartialSkillManager(std::make_unique<MartialSkillManagerBase>(*this)),
+      DiscipleViewModel(std::make_unique<DiscipleViewModelBase>(*this)),
       MainViewModel(std::make_unique<MainViewModelBase>(*this)) {}
 
 Services::~Services() = default;
@@ -38,9 +40,13 @@ Services::~Services() = default;
 void Services::start_all() {
     if (_started) return;
     _started = true;
-    // The one start list. Its order is the order of subscription to
-    // month_changed; keep it in step with the test that pins it.
-    SaveManager->start();  // before the audio: the stored volumes
+    // The one start list. The month handlers subscribe in this order, and
+    // month_changed calls them in it: the settlement of MainViewModel first,
+    // then the services that settle themselves (the sect's monthly
+    // adjustment). The save service starts before the audio (the stored
+    // volumes) and the skill library before the main view model (its cached
+    // skill count). Keep it in step with the test that pins it.
+    SaveManager->start();
     AudioManager->start();
     AdManager->start();
     LogManager->start();
@@ -48,9 +54,10 @@ void Services::start_all() {
     BuildingManager->start();
     SkillManager->start();
     MartialSkillManager->start();
-    SectManager->start();
     DiscipleManager->start();
+    DiscipleViewModel->start();
     MainViewModel->start();
+    SectManager->start();
     GameTimeManager->start();
 
     // The frame steps, after the tasks that wait for the next frame: the

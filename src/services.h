@@ -10,6 +10,7 @@ class AdManagerBase;
 class AudioManagerBase;
 class BuildingManagerBase;
 class DiscipleManagerBase;
+class DiscipleViewModelBase;
 class GameTimeManagerBase;
 class LogManagerBase;
 class MainViewModelBase;
@@ -60,6 +61,7 @@ public:
     std::unique_ptr<MartialSkillManagerBase> MartialSkillManager;
 
     // View models.
+    std::unique_ptr<DiscipleViewModelBase> DiscipleViewModel;
     std::unique_ptr<MainViewModelBase> MainViewModel;
 
 private:
