@@ -17,6 +17,14 @@ void push_warning(const std::string& text) {
     std::fprintf(stderr, "WARNING: %s\n", text.c_str());
 }
 
+void push_note(const std::string& text) {
+    if (g_capture != nullptr) {
+        g_capture->_notes.push_back(text);
+        return;
+    }
+    std::printf("%s\n", text.c_str());
+}
+
 ScopedWarningCapture::ScopedWarningCapture() : _outer(g_capture) { g_capture = this; }
 
 ScopedWarningCapture::~ScopedWarningCapture() { g_capture = _outer; }
@@ -24,6 +32,13 @@ ScopedWarningCapture::~ScopedWarningCapture() { g_capture = _outer; }
 bool ScopedWarningCapture::contains(const std::string& fragment) const {
     for (const auto& w : _warnings) {
         if (w.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool ScopedWarningCapture::contains_note(const std::string& fragment) const {
+    for (const auto& n : _notes) {
+        if (n.find(fragment) != std::string::npos) return true;
     }
     return false;
 }

@@ -9,6 +9,11 @@
 // ScopedWarningCapture.
 void push_warning(const std::string& text);
 
+// Developer notes: what the game prints to the developer console that is not
+// a warning ("存档保存成功"). Standard output by default; captured like the
+// warnings, in a list of their own.
+void push_note(const std::string& text);
+
 // While alive, collects every warning instead of printing it. Captures nest:
 // the innermost one receives the warnings.
 class ScopedWarningCapture {
@@ -19,11 +24,21 @@ public:
     ScopedWarningCapture& operator=(const ScopedWarningCapture&) = delete;
 
     const std::vector<std::string>& warnings() const { return _warnings; }
+    const std::vector<std::string>& notes() const { return _notes; }
+    bool contains_note(const std::string& fragment) const;
     bool contains(const std::string& fragment) const;
-    void clear() { _warnings.clear(); }
+    void clear() {
+        _warnings.clear();
+        _notes.clear();
+    }
 
 private:
     friend void push_warning(const std::string& text);
+
+// Developer notes: what the game prints to the developer console that is not
+// a warning ("存档保存成功"). Standard output by default; captured like the
+// warnings, in a list of their own.
+void push_note(const std::string& text);
     std::vector<std::string> _warnings;
     ScopedWarningCapture* _outer = nullptr;
 };
