@@ -34,11 +34,8 @@ public:
 
 private:
     friend void push_warning(const std::string& text);
-
-// Developer notes: what the game prints to the developer console that is not
-// a warning ("存档保存成功"). Standard output by default; captured like the
-// warnings, in a list of their own.
-void push_note(const std::string& text);
+    friend void push_note(const std::string& text);
     std::vector<std::string> _warnings;
+    std::vector<std::string> _notes;
     ScopedWarningCapture* _outer = nullptr;
 };
