@@ -14,3 +14,12 @@ TEST(Warning, InnermostCaptureReceivesAndOuterResumes) {
     EXPECT_EQ(outer.warnings(), (std::vector<std::string>{"a", "c"}));
     EXPECT_TRUE(outer.contains("c"));
 }
+
+TEST(Warning, NotesAreCapturedApartFromWarnings) {
+    ScopedWarningCapture cap;
+    push_note("存档保存成功");
+    push_warning("[存档] 自动存档失败");
+    EXPECT_EQ(cap.notes(), (std::vector<std::string>{"存档保存成功"}));
+    EXPECT_EQ(cap.warnings(), (std::vector<std::string>{"[存档] 自动存档失败"}));
+    EXPECT_TRUE(cap.contains_note("保存"));
+}
