@@ -42,7 +42,10 @@ public:
 
 class ManualTicks final : public Ticks {
 public:
-    std::int64_t now_ms() override { return now; }
+    std::int64_t now_ms() override {
+        now += auto_advance_ms;
+        return now;
+    }
     void advance(std::int64_t ms) { now += ms; }
     // Each reading moves the counter on by this much first: a way to make any
     // stretch of work look slow to a frame budget.

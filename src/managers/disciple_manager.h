@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,6 +143,40 @@ public:
     // the roster if it is still the roster's record under its id.
     void handle_death(const DisciplePtr& d, int death_type, std::string_view reason = "");
 
+    // ---- Monthly cultivation (disciple_manager_cultivation.cpp) -----------
+
+    // Longest slice of one frame, in milliseconds of the tick counter.
+    static constexpr std::int64_t CULTIVATION_FRAME_BUDGET_MS = 8;
+
+    // Starts the month's cultivation over the roster as it stands now (a
+    // snapshot: records removed meanwhile stay valid and are skipped if no
+    // longer in the roster, records added meanwhile wait for the next month).
+    // Spreads the work over frames: each frame's slice runs until the budget
+    // is spent, at least one disciple per slice; the next slice runs at the
+    // start of the next frame. Calls on_done exactly once, when every disciple
+    // is done -- synchronously, inside this call, when the whole roster fits
+    // in the first slice. A run still open is finished first (its own on_done
+    // included), so two runs never interleave. A delta that is not a finite
+    // number of months at least 0 counts as 0.
+    void process_cultivation(double delta_months, std::function<void()> on_done);
+    // Runs whatever is left of an open run at once, ignoring the budget (a
+    // load or a save must not leave a month half done); its on_done is
+    // called. Nothing when none is open.
+    void finish_cultivation_now();
+    bool is_cultivating() const { return _cultivation.open; }
+
+    // One disciple's month, in order: lifespan, cultivation gain, automatic
+    // breakthroughs, master-skill layers, martial-skill layers, death by old
+    // age. Dead records are left alone.
+    void cultivate_disciple(const DisciplePtr& d, double delta_months);
+    // The monthly gain without the months: final cultivation speed x (1 +
+    // final comprehension / 100) x the rank's bonus x the dwelling bonus. The
+    // detail screen shows it as the monthly speed.
+    double get_monthly_cultivation_gain(const DiscipleData& d) const;
+    // 1 + level x 0.05 of the residence he lives in, or else of the house of
+    // his rank (ranks 0 to 3); 1.0 for an elder without a residence.
+    double get_dwelling_bonus(const DiscipleData& d) const;
+
 private:
     // Rank titles of the rank-change log, ranks 0 to 4.
     static constexpr std::array<std::string_view, 5> _rank_names{"杂役", "外门弟子", "内门弟子", "核心弟子", "长老"};
@@ -184,6 +219,21 @@ private:
     bool _recall_from_furnace(const DiscipleData& d);
     bool _recall_from_mine(const DiscipleData& d);
 
+    // Cultivation.
+    struct CultivationRun {
+        bool open = false;
+        DiscipleList roster;  // the snapshot taken at the start
+        std::size_t next = 0;
+        double delta_months = 0.0;
+        std::function<void()> on_done;
+    };
+    // Works through the open run; with the budget, stops after the disciple
+    // that spends it and resumes next frame.
+    void _run_cultivation(bool budgeted);
+    void _complete_cultivation();
+    void _train_master_skills(DiscipleData& d, double delta_months);
+    void _train_martial_skills(DiscipleData& d, double delta_months);
+
     Services& _services;
     std::unordered_map<std::int64_t, DisciplePtr> _disciple_id_map;
     std::int64_t _next_id = 1;
@@ -193,4 +243,7 @@ private:
     bool _bulk_mode = false;
     bool _bulk_pending = false;
     ScopedConnection _rank_check_connection;
+    CultivationRun _cultivation;
+    // Tells each run (and the frame callback it left waiting) from the next.
+    std::uint64_t _cultivation_run_id = 0;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/color.h"
 #include "common/signal.h"
 #include "common/variant.h"
 
@@ -113,6 +114,29 @@ public:
     // removed (and dropped from the index). Raises no event.
     bool take_from_stack(std::string_view item_uid, std::int64_t amount);
 
+    // ---- Item actions: use, sale, split, gift (resource_manager_use.cpp) ---
+    // Each answers a dictionary {"ok", "reason"}; "reason" is the text the
+    // screens show and only means something when ok is false. A refusal
+    // changes nothing and writes no log line; the counts from the screens are
+    // checked before anything is taken, so a stack is used up all or nothing.
+    // A success writes its log line and ends with one change notice.
+
+    // Uses pieces on one disciple (id >= 0) or on the whole sect (any
+    // negative id). Also answers "item_cfg": the stack's live configuration
+    // once the count and the stack have passed, else an empty dictionary.
+    // Materials are never used on a disciple; cultivation and lifespan act
+    // only on the living, and are refused for a missing or dead disciple.
+    Variant use_item(std::string_view item_uid, std::int64_t use_num, std::int64_t disciple_id = -1);
+    Variant batch_use_item(std::string_view item_uid, std::int64_t use_num) {
+        return use_item(item_uid, use_num, -1);
+    }
+    // For spirit stones at the live configuration's sell_price.
+    Variant sell_item(std::string_view item_uid, std::int64_t sell_num);
+    // Special materials only: 5 spirit stones and 3 spirit herbs a piece.
+    Variant split_item(std::string_view item_uid, std::int64_t split_num);
+    // Not open yet: always refused, nothing changes.
+    Variant gift_item_to_disciple(std::string_view item_uid, std::int64_t disciple_id, std::int64_t num);
+
     // ---- Save section `resources` -----------------------------------------
     Variant get_save_data() const;
     // Replaces currencies and stacks; every entry is checked, a malformed one
@@ -138,6 +162,8 @@ private:
     std::string next_uid(std::string_view item_id, bool is_manual);
     void normalise_manuals();
     void rebuild_index();
+    // A line of the item actions, stamped with the clock's month.
+    void log_item_action(const std::string& text, const Color& color) const;
 
     Services& _services;
     bool _batch_mode = false;
