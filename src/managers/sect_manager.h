@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,16 @@
 #include "common/variant.h"
 
 class Services;
+struct DiscipleData;
 
-// The sect's own state. For now: the residences (bare houses, outer
-// dormitories, inner yards and caves) and the player's operations on them.
-// Ranks, promotion, the competition and the `sect` save section build on this.
+// The sect's own state: its name and output flag, the residences (bare
+// houses, outer dormitories, inner yards and caves) and the player's
+// operations on them, the rank capacities, direct promotion, the monthly
+// re-housing of inner and core disciples, the competition's queries and the
+// `sect` save section.
+//
+// Dead records still in the roster (a disciple fallen at a mine) are never
+// candidates, never counted in a rank and never promoted.
 //
 // A residence record is a dictionary, in this key order:
 //   uid ("res_<unix seconds>_<counter>"), type ("bare_house", "outer_dorm",
@@ -24,11 +31,21 @@ class Services;
 class SectManagerBase {
 public:
     explicit SectManagerBase(Services& services) : _services(services) {}
-    // Fills the default residences and raises sect_data_changed once.
+    // Fills the default residences, subscribes the monthly adjustment to the
+    // clock and raises sect_data_changed once.
     void start();
 
     // After every change of the sect's state and after every load.
     Signal<> sect_data_changed;
+    // For the competition's match view; nothing here raises it.
+    Signal<Variant> match_round_update;
+
+    // --- The sect itself -----------------------------------------------------
+
+    std::string sect_name = "青云宗";
+    std::int64_t sect_level = 1;  // saved and loaded only
+    std::int64_t reputation = 0;  // saved and loaded only
+    bool can_collect = true;      // the monthly output is still to be taken
 
     // The residences in order of creation. Read and changed in place by the
     // rank rules; every reader here tolerates a malformed record.
@@ -95,6 +112,75 @@ public:
     // outer dormitories, one inner yard, one cave). Raises nothing.
     void reset_residences();
 
+    // --- Ranks and promotion (sect_manager_ranks.cpp) ------------------------
+
+    // {"0": 99999, "1": 10 per outer dormitory, "2": inner yards,
+    //  "3": caves, "4": caves}.
+    Variant get_rank_capacity() const;
+    // Living disciples of that rank, counted from the records; 0 without the
+    // roster.
+    int get_rank_occupancy(int target_rank) const;
+    // One rank up for contribution, within the capacity: {"ok", "reason",
+    // "need_challenge", "challenge_success"} (the last two always false).
+    // An inner or core rank is handed a free residence of its kind if any.
+    Variant try_promote_rank(std::int64_t disciple_id);
+    // The living disciple of that rank with the lowest realm, then the lowest
+    // cultivation; null when none or without the roster.
+    std::shared_ptr<DiscipleData> find_weakest_in_rank(int target_rank) const;
+    // Gives the disciple the first free cave (rank 3) or inner yard (rank 2),
+    // after releasing what does not fit that rank; false when none is free,
+    // the rank is neither, or d is null (residence_uid then stays). The
+    // competition screen calls it for each disciple it promotes to 2 or 3.
+    bool _assign_available_residence(DiscipleData* d, int target_rank);
+    // The monthly adjustment: houses inner and core disciples without their
+    // own residence, demotes those for whom none is left. Raises
+    // sect_data_changed and disciple_list_changed only when it changed
+    // something.
+    void _check_and_adjust_residences();
+
+    // --- Competition and output (sect_manager_competition.cpp) ---------------
+
+    // Living disciples of the rank below that reach the target's realm and
+    // contribution, best score first: array of {"disciple_id", "name",
+    // "rank", "contribution", "realm", "cultivation_exp"}. Empty for a rank
+    // without a requirement (only 1 to 4 have one) or without the roster.
+    Variant get_qualified_for_competition(int target_rank) const;
+    // Free places of the rank by the residences' room (999 for elders),
+    // never below 0.
+    int get_vacant_slots(int target_rank) const;
+    // Promotes the best promote_count candidates: {"ok", "reason", "ranking",
+    // "promoted"}. Hands out no residence (the monthly adjustment does).
+    Variant hold_competition(int target_rank, int promote_count);
+
+    std::string get_sect_name() const { return sect_name; }
+    // Trimmed; an empty name is ignored.
+    void set_sect_name(std::string_view new_name);
+    bool can_collect_output() const { return can_collect; }
+    // Once only: clears the flag, logs and raises sect_data_changed. Credits
+    // nothing.
+    void collect_monthly_output();
+
+    // --- The `sect` section of the save --------------------------------------
+
+    // {"sect_name", "sect_level", "reputation", "can_collect",
+    //  "residence_list"}.
+    Variant save_to_dict() const;
+    // Replaces the sect's state from a section. Fields of the wrong kind keep
+    // the present value (can_collect: true) with a warning; the residences as
+    // load_residences reads them. Raises sect_data_changed once at the end.
+    void load_from_dict(const Variant& data);
+    // The state of a new game: "青云宗", level 1, reputation 0, output
+    // collectable, the default residences. Raises sect_data_changed once.
+    void reset_sect_state();
+
+    // A named field of a service, as the dictionary of its fields (null when
+    // the service is missing), converted; the default when missing or of the
+    // wrong kind. Nothing in the game calls them.
+    static std::int64_t read_node_int(const Variant* node, std::string_view key, std::int64_t default_val);
+    static std::string read_node_string(const Variant* node, std::string_view key, std::string_view default_val);
+    static bool read_node_bool(const Variant* node, std::string_view key, bool default_val);
+    static Variant read_node_variant(const Variant* node, std::string_view key, const Variant& default_val);
+
 private:
     // A fresh record of that kind with a new uid.
     Variant make_residence(std::string_view res_type);
@@ -108,7 +194,18 @@ private:
     // A "system" line stamped with the clock's month.
     void log_line(const std::string& text, const Color& color);
 
+    // Ranks (sect_manager_ranks.cpp).
+    void _connect_month();
+    // Owns his cave (rank 3) or his inner yard (rank 2) through residence_uid.
+    bool _has_own_residence(const DiscipleData& d, int rank) const;
+    // Frees every cave he masters unless he keeps rank 3, every inner yard he
+    // owns unless he keeps rank 2; residence_uid is left alone.
+    void _release_residences(const DiscipleData& d, int kept_rank);
+    void _demote(DiscipleData& d, int new_rank, std::string_view reason);
+    bool _has_free_inner_yard() const;
+
     Services& _services;
+    ScopedConnection _month_connection;
     // Raised for every new uid; not saved and not reset by a load (the time in
     // the uid keeps the uids of different runs apart).
     std::int64_t _uid_seed = 0;

@@ -159,6 +159,7 @@ std::int64_t cost_amount(const Variant& cost_dict, std::string_view key) {
 
 void SectManagerBase::start() {
     reset_residences();
+    _connect_month();
     sect_data_changed.emit();
 }
 
