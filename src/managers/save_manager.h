@@ -1,28 +1,132 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/signal.h"
 #include "common/variant.h"
 
 class Services;
 
-// The save service: slots, the last-save copy and the settings. For now only
-// the settings side the audio service reads: every setting answers its
-// default until the save service proper is in place.
+// Keeps the game on the device: three save slots, a copy of the last saved
+// game (sect_save.dat), the raw save dictionary of the game in play with its
+// per-save settings, and the device-wide settings (settings.dat). It builds
+// the save document by asking every service for its section and hands each
+// section of a loaded save back to its service in a fixed order.
+//
+// Every file is written whole and atomically, so a file on disk always holds
+// either the old game or the new one. Nothing here is shown to the player:
+// failures answer false with a "[存档]", "[读档]" or "[设置]" warning and the
+// screens say what they say.
 class SaveManagerBase {
 public:
+    static constexpr int SAVE_SLOT_COUNT = 3;
+    static constexpr std::string_view SAVE_PATH = "sect_save.dat";
+    static constexpr std::string_view GLOBAL_SETTINGS_PATH = "settings.dat";
+    // The device keys; every other setting belongs to the save.
+    static constexpr std::array<std::string_view, 2> _GLOBAL_SETTING_KEYS = {"music_volume", "sfx_volume"};
+
+    // {"music_volume": 80.0, "sfx_volume": 80.0}
+    static const Variant& GLOBAL_SETTING_DEFAULTS();
+    // {"auto_save_interval": 0, "game_speed": 1.0}
+    static const Variant& SETTING_DEFAULTS();
+
+    // "sect_save_slot_%d.dat"; "" for an index outside 0..SAVE_SLOT_COUNT-1.
+    static std::string get_slot_path(int slot_index);
+    static bool is_valid_slot(int slot_index) { return slot_index >= 0 && slot_index < SAVE_SLOT_COUNT; }
+    static bool is_global_setting_key(std::string_view key);
+
     explicit SaveManagerBase(Services& services) : _services(services) {}
-    void start() {}
+    // Reads the device settings, then the copy of the last saved game into
+    // raw_save_data (load_game). Hands nothing to the services.
+    void start();
 
-    Variant get_setting(const std::string& key, const Variant& default_val = Variant()) const {
-        (void)key;
-        return default_val;
-    }
+    // ---- Settings ---------------------------------------------------------
+    // Device key: the device value, else its default. Per-save key: the
+    // save's value, else its per-save default, else default_val.
+    Variant get_setting(const std::string& key, const Variant& default_val = Variant()) const;
+    // Device key: stored and settings.dat rewritten at once. Per-save key:
+    // stored in the raw save only (it reaches the slot with the next save).
+    // Then setting_changed(key, value).
+    void set_setting(const std::string& key, const Variant& value);
 
-    // (key, value) after every change of a setting.
+    // ---- The game in play -------------------------------------------------
+    // Writes the game to sect_save.dat and to the current slot. True when the
+    // game reached the current slot's file (with no slot current: when it
+    // reached sect_save.dat).
+    bool save_game();
+    // save_game with developer notes (the ways out of a game).
+    bool auto_save_current_slot();
+    // Reads sect_save.dat into raw_save_data; the default document and false
+    // when it is missing, unreadable or not a JSON object.
+    bool load_game();
+    // Hands every section of the raw save to its service, in the fixed order.
+    // A save without a `sect` section returns the sect to its initial state.
+    void distribute_data();
+
+    // ---- Slots ------------------------------------------------------------
+    // {has_save, create_time, last_play_time, play_duration, total_months,
+    // sect_name}; the empty summary for a bad index or an unreadable slot.
+    Variant get_slot_meta(int slot_index) const;
+    // The three summaries in slot order.
+    Variant get_all_slots_meta() const;
+    // A new game in the slot, which becomes the game in play.
+    bool create_new_save(int slot_index);
+    // The slot's game becomes the game in play and the clock runs.
+    bool load_slot_save(int slot_index);
+    // Writes the game to that slot only; the current slot stays.
+    bool save_to_slot(int slot_index);
+    // Removes the slot's file; the current slot and sect_save.dat stay.
+    bool delete_slot_save(int slot_index);
+
+    // (key, value) after every set_setting.
     Signal<std::string, Variant> setting_changed;
+    // After a slot file was created, saved or deleted.
+    Signal<int> save_slot_changed;
+
+    // The save document of the game in play; always an object.
+    Variant raw_save_data = Variant::object();
+    // Slot of the game in play; -1 for none.
+    int current_slot_index = -1;
+    // The device settings; always an object.
+    Variant global_settings = Variant::object();
 
 private:
-    [[maybe_unused]] Services& _services;
+    void _load_global_settings();
+    bool _write_global_settings();
+
+    // The document of a new game: no `sect`, `create_time` or `play_duration`.
+    Variant _get_default_data() const;
+    // The document of the game the services hold now.
+    Variant _collect_all_data() const;
+    // A month settlement that waits between frames is finished first, so a
+    // save or a load never catches half a month.
+    void _finish_open_settlement();
+    // The per-save settings of the raw save, or nullptr when it has none.
+    const Variant* _save_settings() const;
+    // Writes the raw save to sect_save.dat with the notes of creation and load.
+    void _sync_global_save();
+
+    // Sections of services that join later. Each collector answers the
+    // section (the empty object while the service does not exist yet), each
+    // restorer hands a section of the right kind to its service.
+    Variant _collect_tasks() const;
+    void _restore_tasks(const Variant& section);
+    Variant _collect_sutra() const;
+    void _restore_sutra(const Variant& section);
+    Variant _collect_mine() const;
+    void _restore_mine(const Variant& section);
+    Variant _collect_field() const;
+    void _restore_field(const Variant& section);
+    Variant _collect_alchemy() const;
+    void _restore_alchemy(const Variant& section);
+
+    std::int64_t _now() const;
+    // The document as JSON text; nothing when it cannot be written.
+    static std::optional<std::string> _to_text(const Variant& data);
+
+    Services& _services;
 };

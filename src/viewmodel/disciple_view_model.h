@@ -9,7 +9,8 @@ class Services;
 class DiscipleViewModelBase {
 public:
     explicit DiscipleViewModelBase(Services& services) : _services(services) {}
-    void start() {}
+    // Listens to the roster's changes, each of which asks for a refresh.
+    void start();
 
     // One notice for the list view to refresh.
     Signal<> view_data_refresh;
@@ -39,7 +40,8 @@ public:
     bool is_holding() const { return _holding; }
 
 private:
-    [[maybe_unused]] Services& _services;
+    Services& _services;
     bool _holding = false;
     bool _pending = false;
+    ScopedConnection _roster_connection;
 };

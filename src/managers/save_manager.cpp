@@ -1,0 +1,360 @@
+#include "managers/save_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/printf.h>
+
+#include "common/json_text.h"
+#include "common/tool_utils.h"
+#include "common/warning.h"
+#include "managers/building_manager.h"
+#include "managers/disciple_manager.h"
+#include "managers/game_time_manager.h"
+#include "managers/martial_skill_manager.h"
+#include "managers/resource_manager.h"
+#include "managers/sect_manager.h"
+#include "managers/skill_manager.h"
+#include "services.h"
+#include "viewmodel/main_view_model.h"
+
+const Variant& SaveManagerBase::GLOBAL_SETTING_DEFAULTS() {
+    static const Variant kDefaults = {{"music_volume", 80.0}, {"sfx_volume", 80.0}};
+    return kDefaults;
+}
+
+const Variant& SaveManagerBase::SETTING_DEFAULTS() {
+    static const Variant kDefaults = {{"auto_save_interval", 0}, {"game_speed", 1.0}};
+    return kDefaults;
+}
+
+std::string SaveManagerBase::get_slot_path(int slot_index) {
+    if (!is_valid_slot(slot_index)) return "";
+    return fmt::sprintf("sect_save_slot_%d.dat", slot_index);
+}
+
+bool SaveManagerBase::is_global_setting_key(std::string_view key) {
+    return std::find(_GLOBAL_SETTING_KEYS.begin(), _GLOBAL_SETTING_KEYS.end(), key) != _GLOBAL_SETTING_KEYS.end();
+}
+
+std::int64_t SaveManagerBase::_now() const { return _services.wall_clock.now_unix(); }
+
+std::optional<std::string> SaveManagerBase::_to_text(const Variant& data) {
+    // The writer replaces bytes that are not UTF-8; anything else it could
+    // still object to is a document that cannot be written.
+    try {
+        std::string text = to_json_text(data);
+        if (text.empty()) return std::nullopt;
+        return text;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+void SaveManagerBase::start() {
+    _load_global_settings();
+    load_game();
+}
+
+// ---- Settings ---------------------------------------------------------------
+
+void SaveManagerBase::_load_global_settings() {
+    global_settings = GLOBAL_SETTING_DEFAULTS();
+    const std::string path(GLOBAL_SETTINGS_PATH);
+    if (!_services.files.exists(path)) return;
+    std::optional<std::string> text = _services.files.read(path);
+    if (!text) {
+        push_warning("[设置] 打开设置文件失败");
+        return;
+    }
+    // A damaged file is ignored silently: the defaults stand.
+    std::optional<Variant> parsed = parse_json_text(*text);
+    if (!parsed || !parsed->is_object()) return;
+    for (std::string_view key : _GLOBAL_SETTING_KEYS) {
+        auto it = parsed->find(key);
+        if (it != parsed->end()) global_settings[std::string(key)] = *it;
+    }
+}
+
+bool SaveManagerBase::_write_global_settings() {
+    std::optional<std::string> text = _to_text(global_settings);
+    if (!text || !_services.files.write_atomic(GLOBAL_SETTINGS_PATH, *text)) {
+        push_warning("[设置] 打开设置文件失败");
+        return false;
+    }
+    return true;
+}
+
+const Variant* SaveManagerBase::_save_settings() const {
+    auto it = raw_save_data.find("settings");
+    if (it == raw_save_data.end() || !it->is_object()) return nullptr;
+    return &*it;
+}
+
+Variant SaveManagerBase::get_setting(const std::string& key, const Variant& default_val) const {
+    if (is_global_setting_key(key)) {
+        auto it = global_settings.find(key);
+        if (it != global_settings.end()) return *it;
+        return GLOBAL_SETTING_DEFAULTS().value(key, default_val);
+    }
+    if (const Variant* settings = _save_settings()) {
+        auto it = settings->find(key);
+        if (it != settings->end()) return *it;
+    }
+    return SETTING_DEFAULTS().value(key, default_val);
+}
+
+void SaveManagerBase::set_setting(const std::string& key, const Variant& value) {
+    if (is_global_setting_key(key)) {
+        global_settings[key] = value;
+        _write_global_settings();  // on failure the value lives in memory only
+    } else {
+        if (!raw_save_data.is_object()) raw_save_data = Variant::object();
+        if (_save_settings() == nullptr) raw_save_data["settings"] = SETTING_DEFAULTS();
+        raw_save_data["settings"][key] = value;
+    }
+    setting_changed.emit(key, value);
+}
+
+// ---- Documents --------------------------------------------------------------
+
+Variant SaveManagerBase::_get_default_data() const {
+    const std::int64_t now = _now();
+    Variant data = Variant::object();
+    data["time"] = {{"total_months", 0}, {"speed_multiplier", 1.0}, {"speed_buff_remaining", 0.0}, {"last_save_time", now}};
+    data["resources"] = {{"ling_shi", 1000}, {"ling_cao", 200}};
+    data["buildings"] = Variant::object();
+    data["disciples"] = Variant::array();
+    data["skills"] = Variant::array();
+    data["martial_skills"] = Variant::array();
+    data["tasks"] = Variant::object();
+    data["sutra"] = Variant::object();
+    data["mine"] = Variant::object();
+    data["field"] = Variant::object();
+    data["alchemy"] = Variant::object();
+    data["settings"] = SETTING_DEFAULTS();
+    data["last_play_time"] = now;
+    return data;
+}
+
+Variant SaveManagerBase::_collect_all_data() const {
+    Variant data = Variant::object();
+
+    Variant time = Variant::object();
+    if (const auto* clock = _services.GameTimeManager.get()) {
+        time["total_months"] = clock->total_months;
+        time["speed_multiplier"] = clock->speed_multiplier;
+        time["speed_buff_remaining"] = clock->speed_buff_remaining;
+        time["last_save_time"] = static_cast<double>(_now());
+    }
+    data["time"] = std::move(time);
+
+    // A missing service still leaves its key, with the empty value of the
+    // section's kind, so every document has every section.
+    const auto* resources = _services.ResourceManager.get();
+    data["resources"] = resources ? resources->get_save_data() : Variant::object();
+    const auto* buildings = _services.BuildingManager.get();
+    data["buildings"] = buildings ? buildings->get_save_data() : Variant::object();
+    const auto* disciples = _services.DiscipleManager.get();
+    data["disciples"] = disciples ? disciples->get_save_data() : Variant::array();
+    const auto* skills = _services.SkillManager.get();
+    data["skills"] = skills ? skills->get_save_data() : Variant::array();
+    const auto* martials = _services.MartialSkillManager.get();
+    data["martial_skills"] = martials ? martials->get_save_data() : Variant::array();
+    data["tasks"] = _collect_tasks();
+    const auto* sect = _services.SectManager.get();
+    data["sect"] = sect ? sect->save_to_dict() : Variant::object();
+    data["sutra"] = _collect_sutra();
+    data["mine"] = _collect_mine();
+    data["field"] = _collect_field();
+    data["alchemy"] = _collect_alchemy();
+
+    data["last_play_time"] = _now();
+    for (const char* key : {"create_time", "play_duration"}) {
+        auto it = raw_save_data.find(key);
+        if (it != raw_save_data.end()) data[key] = *it;
+    }
+    const Variant* settings = _save_settings();
+    data["settings"] = settings ? *settings : SETTING_DEFAULTS();
+    return data;
+}
+
+void SaveManagerBase::_finish_open_settlement() {
+    if (auto* view_model = _services.MainViewModel.get()) view_model->finish_open_settlement();
+}
+
+// ---- Saving and loading the game in play ------------------------------------
+
+bool SaveManagerBase::save_game() {
+    _finish_open_settlement();
+    Variant data = _collect_all_data();
+    if (data.empty()) {
+        push_warning("[存档] 数据为空，跳过存档");
+        return false;
+    }
+    std::optional<std::string> text = _to_text(data);
+    if (!text) {
+        push_warning("[存档] JSON序列化失败，数据包含无法序列化的对象");
+        return false;
+    }
+
+    const bool copy_written = _services.files.write_atomic(SAVE_PATH, *text);
+    if (!copy_written) push_warning(fmt::sprintf("[存档] 打开全局存档文件失败: %s", std::string(SAVE_PATH)));
+
+    // What counts is the file the player comes back to: the slot, or the
+    // copy alone when no slot is current.
+    bool saved = copy_written;
+    if (is_valid_slot(current_slot_index)) {
+        const int slot = current_slot_index;
+        saved = _services.files.write_atomic(get_slot_path(slot), *text);
+        if (saved) {
+            for (const char* key : {"play_duration", "last_play_time"}) {
+                auto it = data.find(key);
+                if (it != data.end()) raw_save_data[key] = *it;
+            }
+            push_note(fmt::sprintf("[存档] 保存槽位 %d 成功，total_months=%d", slot,
+                                   ToolUtils::get_dict_int(data["time"], "total_months", 0)));
+            save_slot_changed.emit(slot);
+        } else {
+            push_warning(fmt::sprintf("[存档] 保存槽位 %d 文件失败", slot));
+        }
+    }
+    if (saved) push_note("存档保存成功");
+    return saved;
+}
+
+bool SaveManagerBase::auto_save_current_slot() {
+    push_note(fmt::sprintf("[存档] 自动存档开始（当前槽位: %d）", current_slot_index));
+    const bool ok = save_game();
+    if (ok) {
+        std::int64_t year = 1;
+        std::int64_t months = 0;
+        if (const auto* clock = _services.GameTimeManager.get()) {
+            year = clock->get_current_year();
+            months = clock->total_months;
+        }
+        push_note(fmt::sprintf("[存档] 自动存档成功 —— 年份:%d 年, total_months:%d, last_play_time:%d", year, months,
+                               ToolUtils::get_dict_int(raw_save_data, "last_play_time", 0)));
+    } else {
+        push_warning("[存档] 自动存档失败");
+    }
+    return ok;
+}
+
+bool SaveManagerBase::load_game() {
+    const std::string path(SAVE_PATH);
+    if (!_services.files.exists(path)) {
+        raw_save_data = _get_default_data();
+        return false;
+    }
+    std::optional<std::string> text = _services.files.read(path);
+    if (!text) {
+        push_warning("[读档] 打开存档文件失败");
+        raw_save_data = _get_default_data();
+        return false;
+    }
+    std::optional<Variant> parsed = parse_json_text(*text);
+    if (!parsed || !parsed->is_object()) {
+        push_warning("[读档] 解析存档数据失败，使用默认数据");
+        raw_save_data = _get_default_data();
+        return false;
+    }
+    raw_save_data = std::move(*parsed);
+    return true;
+}
+
+void SaveManagerBase::_sync_global_save() {
+    std::optional<std::string> text = _to_text(raw_save_data);
+    if (text && _services.files.write_atomic(SAVE_PATH, *text)) {
+        push_note("[存档] 同步全局存档文件成功");
+    } else {
+        push_warning("[存档] 同步全局存档文件失败");
+    }
+}
+
+// ---- Handing a save to the services -----------------------------------------
+
+void SaveManagerBase::distribute_data() {
+    _finish_open_settlement();
+    // The services' readers raise events whose handlers may touch the raw
+    // save (a setting, say); they read from a copy that nothing moves.
+    const Variant data = raw_save_data.is_object() ? raw_save_data : Variant::object();
+
+    // A section that is missing, or of the wrong kind, leaves its service as
+    // it was.
+    auto object_section = [&data](const char* key) -> const Variant* {
+        auto it = data.find(key);
+        return it != data.end() && it->is_object() ? &*it : nullptr;
+    };
+    auto array_section = [&data](const char* key) -> const Variant* {
+        auto it = data.find(key);
+        return it != data.end() && it->is_array() ? &*it : nullptr;
+    };
+
+    // The yearly recruitment belongs to the game that made it.
+    _services.GameData.last_recruit_year = -1;
+
+    // The order matters: the roster is in place before the services that
+    // look up disciples, and the building levels before the pavilion writes
+    // its own level into them.
+    if (const Variant* s = object_section("time")) {
+        if (auto* clock = _services.GameTimeManager.get()) clock->restore_data(*s);
+    }
+    if (const Variant* s = object_section("resources")) {
+        if (auto* resources = _services.ResourceManager.get()) resources->restore_data(*s);
+    }
+    if (const Variant* s = object_section("buildings")) {
+        if (auto* buildings = _services.BuildingManager.get()) buildings->restore_data(*s);
+    }
+    if (const Variant* s = array_section("disciples")) {
+        if (auto* disciples = _services.DiscipleManager.get()) disciples->restore_data(*s);
+    }
+    if (const Variant* s = array_section("skills")) {
+        if (auto* skills = _services.SkillManager.get()) skills->restore_data(*s);
+    }
+    if (const Variant* s = array_section("martial_skills")) {
+        if (auto* martials = _services.MartialSkillManager.get()) martials->restore_data(*s);
+    }
+    if (const Variant* s = object_section("tasks")) _restore_tasks(*s);
+    if (auto* sect = _services.SectManager.get()) {
+        // A save without a readable sect (a new game) starts the sect afresh
+        // rather than keep the one of the game played before.
+        if (const Variant* s = object_section("sect")) {
+            sect->load_from_dict(*s);
+        } else {
+            sect->reset_sect_state();
+        }
+    }
+    if (const Variant* s = object_section("sutra")) _restore_sutra(*s);
+    if (const Variant* s = object_section("mine")) _restore_mine(*s);
+    if (const Variant* s = object_section("field")) _restore_field(*s);
+    if (const Variant* s = object_section("alchemy")) _restore_alchemy(*s);
+    // Device keys in the save's settings are never read: the device file holds them.
+}
+
+// ---- Sections of the services that join later -------------------------------
+// Until a service exists its section is written as the empty object and a
+// loaded section is kept in the raw save only. When the service joins, its
+// collector answers get_save_data() and its restorer calls restore_data().
+
+// TaskHallManager: the `tasks` section.
+Variant SaveManagerBase::_collect_tasks() const { return Variant::object(); }
+void SaveManagerBase::_restore_tasks(const Variant& section) { (void)section; }
+
+// SutraManager: the `sutra` section, after `buildings` (its pavilion level
+// overrides the one the buildings section held).
+Variant SaveManagerBase::_collect_sutra() const { return Variant::object(); }
+void SaveManagerBase::_restore_sutra(const Variant& section) { (void)section; }
+
+// MineManager: the `mine` section.
+Variant SaveManagerBase::_collect_mine() const { return Variant::object(); }
+void SaveManagerBase::_restore_mine(const Variant& section) { (void)section; }
+
+// FieldManager: the `field` section, after `buildings` (its field count
+// follows the garden's level).
+Variant SaveManagerBase::_collect_field() const { return Variant::object(); }
+void SaveManagerBase::_restore_field(const Variant& section) { (void)section; }
+
+// AlchemyManager: the `alchemy` section.
+Variant SaveManagerBase::_collect_alchemy() const { return Variant::object(); }
+void SaveManagerBase::_restore_alchemy(const Variant& section) { (void)section; }

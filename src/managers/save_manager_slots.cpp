@@ -1,0 +1,177 @@
+#include <limits>
+#include <string>
+
+#include <fmt/printf.h>
+
+#include "common/json_text.h"
+#include "common/tool_utils.h"
+#include "common/warning.h"
+#include "managers/game_time_manager.h"
+#include "managers/save_manager.h"
+#include "services.h"
+
+namespace {
+
+Variant empty_slot_meta() {
+    return {{"has_save", false}, {"create_time", 0},    {"last_play_time", 0},
+            {"play_duration", 0}, {"total_months", 0}, {"sect_name", ""}};
+}
+
+// A whole-number field read as a real and truncated, as the slot list reads
+// every number of a document.
+std::int64_t whole_of(const Variant& dict, const char* key) {
+    return ToolUtils::clamp_real_to_int64(ToolUtils::get_dict_float(dict, key, 0.0));
+}
+
+// One more load; a counter at the top of its range stays there.
+std::int64_t one_more(std::int64_t count) {
+    return count < std::numeric_limits<std::int64_t>::max() ? count + 1 : count;
+}
+
+void invalid_slot_warning(int slot_index) { push_warning(fmt::sprintf("[存档] 无效的槽位索引: %d", slot_index)); }
+
+}  // namespace
+
+Variant SaveManagerBase::get_slot_meta(int slot_index) const {
+    if (!is_valid_slot(slot_index)) return empty_slot_meta();
+    const std::string path = get_slot_path(slot_index);
+    if (!_services.files.exists(path)) return empty_slot_meta();
+    std::optional<std::string> text = _services.files.read(path);
+    if (!text) return empty_slot_meta();
+    std::optional<Variant> parsed = parse_json_text(*text);
+    if (!parsed || !parsed->is_object()) return empty_slot_meta();
+    const Variant& doc = *parsed;
+
+    std::int64_t last_play_time = whole_of(doc, "last_play_time");
+    const std::int64_t create_time = whole_of(doc, "create_time");
+    const std::int64_t play_duration = whole_of(doc, "play_duration");
+    const Variant& time = ToolUtils::get_dict_dict(doc, "time");
+    const std::int64_t last_save_time = whole_of(time, "last_save_time");
+    const std::int64_t total_months = whole_of(time, "total_months");
+
+    const Variant& sect = ToolUtils::get_dict_dict(doc, "sect");
+    const std::string sect_name = ToolUtils::get_dict_string(sect, "sect_name", "无名宗门");
+
+    if (last_play_time <= 0) last_play_time = last_save_time;
+    if (last_play_time <= 0) last_play_time = create_time;
+
+    return {{"has_save", true},
+            {"create_time", create_time},
+            {"last_play_time", last_play_time},
+            {"play_duration", play_duration},
+            {"total_months", total_months},
+            {"sect_name", sect_name}};
+}
+
+Variant SaveManagerBase::get_all_slots_meta() const {
+    Variant all = Variant::array();
+    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) all.push_back(get_slot_meta(slot));
+    return all;
+}
+
+bool SaveManagerBase::create_new_save(int slot_index) {
+    if (!is_valid_slot(slot_index)) {
+        invalid_slot_warning(slot_index);
+        return false;
+    }
+    const std::int64_t now = _now();
+    Variant data = _get_default_data();
+    data["create_time"] = now;
+    data["play_duration"] = 0;
+    data["last_play_time"] = now;
+    std::optional<std::string> text = _to_text(data);
+    if (!text) return false;
+
+    // Atomic: a failed write leaves the game that was in the slot.
+    const std::string path = get_slot_path(slot_index);
+    if (!_services.files.write_atomic(path, *text)) {
+        push_warning(fmt::sprintf("[存档] 创建存档文件失败: %s", path));
+        return false;
+    }
+
+    current_slot_index = slot_index;
+    raw_save_data = std::move(data);
+    // The document has no sect section, so the sect starts afresh.
+    distribute_data();
+    _sync_global_save();
+    save_slot_changed.emit(slot_index);
+    return true;
+}
+
+bool SaveManagerBase::load_slot_save(int slot_index) {
+    if (!is_valid_slot(slot_index)) {
+        invalid_slot_warning(slot_index);
+        return false;
+    }
+    const std::string path = get_slot_path(slot_index);
+    if (!_services.files.exists(path)) {
+        push_warning(fmt::sprintf("[存档] 槽位 %d 无存档文件", slot_index));
+        return false;
+    }
+    std::optional<std::string> text = _services.files.read(path);
+    if (!text) {
+        push_warning(fmt::sprintf("[存档] 打开槽位 %d 存档文件失败", slot_index));
+        return false;
+    }
+    std::optional<Variant> parsed = parse_json_text(*text);
+    if (!parsed || !parsed->is_object()) {
+        // The services keep the game they hold.
+        push_warning(fmt::sprintf("[存档] 解析槽位 %d 存档数据失败", slot_index));
+        raw_save_data = _get_default_data();
+        current_slot_index = -1;
+        return false;
+    }
+
+    raw_save_data = std::move(*parsed);
+    current_slot_index = slot_index;
+    // The slot file keeps its old values until the next save writes these.
+    const std::int64_t loads = ToolUtils::get_dict_int(raw_save_data, "play_duration", 0);
+    raw_save_data["last_play_time"] = _now();
+    raw_save_data["play_duration"] = one_more(loads);
+    distribute_data();
+    if (auto* clock = _services.GameTimeManager.get()) clock->set_paused(false);
+    _sync_global_save();
+    push_note(fmt::sprintf("[存档] 加载槽位 %d 存档成功", slot_index));
+    return true;
+}
+
+bool SaveManagerBase::save_to_slot(int slot_index) {
+    if (!is_valid_slot(slot_index)) {
+        invalid_slot_warning(slot_index);
+        return false;
+    }
+    _finish_open_settlement();
+    Variant data = _collect_all_data();
+    data["create_time"] = ToolUtils::get_dict_int(raw_save_data, "create_time", _now());
+    data["play_duration"] = one_more(ToolUtils::get_dict_int(raw_save_data, "play_duration", 0));
+    std::optional<std::string> text = _to_text(data);
+    if (!text) {
+        push_warning("[存档] JSON序列化失败，数据包含无法序列化的对象");
+        return false;
+    }
+    if (!_services.files.write_atomic(get_slot_path(slot_index), *text)) {
+        push_warning(fmt::sprintf("[存档] 保存槽位 %d 文件失败", slot_index));
+        return false;
+    }
+    raw_save_data["play_duration"] = data["play_duration"];
+    raw_save_data["last_play_time"] = data["last_play_time"];
+    push_note(fmt::sprintf("[存档] 保存槽位 %d 成功", slot_index));
+    save_slot_changed.emit(slot_index);
+    return true;
+}
+
+bool SaveManagerBase::delete_slot_save(int slot_index) {
+    if (!is_valid_slot(slot_index)) {
+        invalid_slot_warning(slot_index);
+        return false;
+    }
+    const std::string path = get_slot_path(slot_index);
+    if (!_services.files.exists(path)) return false;
+    if (!_services.files.remove(path)) {
+        push_warning(fmt::sprintf("[存档] 删除槽位 %d 失败", slot_index));
+        return false;
+    }
+    push_note(fmt::sprintf("[存档] 删除槽位 %d 成功", slot_index));
+    save_slot_changed.emit(slot_index);
+    return true;
+}
