@@ -1,16 +1,23 @@
 #include "services.h"
 
 #include "managers/ad_manager.h"
+#include "managers/alchemy_manager.h"
 #include "managers/audio_manager.h"
 #include "managers/building_manager.h"
+#include "managers/combat_system.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/log_manager.h"
 #include "managers/martial_skill_manager.h"
+#include "managers/mine_manager.h"
 #include "managers/resource_manager.h"
 #include "managers/save_manager.h"
 #include "managers/sect_manager.h"
 #include "managers/skill_manager.h"
+#include "managers/sutra_manager.h"
+#include "managers/task_hall_manager.h"
+#include "managers/training_manager.h"
 #include "viewmodel/disciple_view_model.h"
 #include "viewmodel/main_view_model.h"
 
@@ -32,6 +39,13 @@ Services::Services(Platform platform)
       DiscipleManager(std::make_unique<DiscipleManagerBase>(*this)),
       SkillManager(std::make_unique<SkillManagerBase>(*this)),
       MartialSkillManager(std::make_unique<MartialSkillManagerBase>(*this)),
+      SutraManager(std::make_unique<SutraManagerBase>(*this)),
+      TaskHallManager(std::make_unique<TaskHallManagerBase>(*this)),
+      CombatSystem(std::make_unique<CombatSystemBase>(*this)),
+      TrainingManager(std::make_unique<TrainingManagerBase>(*this)),
+      MineManager(std::make_unique<MineManagerBase>(*this)),
+      AlchemyManager(std::make_unique<AlchemyManagerBase>(*this)),
+      FieldManager(std::make_unique<FieldManagerBase>(*this)),
       DiscipleViewModel(std::make_unique<DiscipleViewModelBase>(*this)),
       MainViewModel(std::make_unique<MainViewModelBase>(*this)) {}
 
@@ -42,10 +56,11 @@ void Services::start_all() {
     _started = true;
     // The one start list. The month handlers subscribe in this order, and
     // month_changed calls them in it: the settlement of MainViewModel first,
-    // then the services that settle themselves (the sect's monthly
-    // adjustment). The save service starts before the audio (the stored
-    // volumes) and the skill library before the main view model (its cached
-    // skill count). Keep it in step with the test that pins it.
+    // then the services that settle themselves (the furnaces, the sect's
+    // monthly adjustment, the task hall, the training). The save service
+    // starts before the audio (the stored volumes) and the skill library
+    // before the main view model (its cached skill count). Keep it in step
+    // with the test that pins it.
     SaveManager->start();
     AudioManager->start();
     AdManager->start();
@@ -56,8 +71,16 @@ void Services::start_all() {
     MartialSkillManager->start();
     DiscipleManager->start();
     DiscipleViewModel->start();
+    SutraManager->start();
+    MineManager->start();
+    FieldManager->start();
+    CombatSystem->start();
+    // The month handlers, in their order.
     MainViewModel->start();
+    AlchemyManager->start();
     SectManager->start();
+    TaskHallManager->start();
+    TrainingManager->start();
     GameTimeManager->start();
 
     // The frame steps, after the tasks that wait for the next frame: the

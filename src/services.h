@@ -7,18 +7,25 @@
 #include "data/game_data_state.h"
 
 class AdManagerBase;
+class AlchemyManagerBase;
 class AudioManagerBase;
 class BuildingManagerBase;
+class CombatSystemBase;
 class DiscipleManagerBase;
 class DiscipleViewModelBase;
+class FieldManagerBase;
 class GameTimeManagerBase;
 class LogManagerBase;
 class MainViewModelBase;
 class MartialSkillManagerBase;
+class MineManagerBase;
 class ResourceManagerBase;
 class SaveManagerBase;
 class SectManagerBase;
 class SkillManagerBase;
+class SutraManagerBase;
+class TaskHallManagerBase;
+class TrainingManagerBase;
 
 // The services context: one object of every global service, named as the game
 // names it. Two phases: the constructor builds every service (constructors
@@ -59,6 +66,13 @@ public:
     std::unique_ptr<DiscipleManagerBase> DiscipleManager;
     std::unique_ptr<SkillManagerBase> SkillManager;
     std::unique_ptr<MartialSkillManagerBase> MartialSkillManager;
+    std::unique_ptr<SutraManagerBase> SutraManager;
+    std::unique_ptr<TaskHallManagerBase> TaskHallManager;
+    std::unique_ptr<CombatSystemBase> CombatSystem;
+    std::unique_ptr<TrainingManagerBase> TrainingManager;
+    std::unique_ptr<MineManagerBase> MineManager;
+    std::unique_ptr<AlchemyManagerBase> AlchemyManager;
+    std::unique_ptr<FieldManagerBase> FieldManager;
 
     // View models.
     std::unique_ptr<DiscipleViewModelBase> DiscipleViewModel;

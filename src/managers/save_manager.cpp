@@ -8,13 +8,18 @@
 #include "common/json_text.h"
 #include "common/tool_utils.h"
 #include "common/warning.h"
+#include "managers/alchemy_manager.h"
 #include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/martial_skill_manager.h"
+#include "managers/mine_manager.h"
 #include "managers/resource_manager.h"
 #include "managers/sect_manager.h"
 #include "managers/skill_manager.h"
+#include "managers/sutra_manager.h"
+#include "managers/task_hall_manager.h"
 #include "services.h"
 #include "viewmodel/main_view_model.h"
 
@@ -315,6 +320,12 @@ void SaveManagerBase::distribute_data() {
     if (const Variant* s = array_section("martial_skills")) {
         if (auto* martials = _services.MartialSkillManager.get()) martials->restore_data(*s);
     }
+    // The posts (mine guards, the garden's keeper, the alchemists) are back
+    // before the task hall restores, so it never hands a posted disciple a
+    // task.
+    if (const Variant* s = object_section("mine")) _restore_mine(*s);
+    if (const Variant* s = object_section("field")) _restore_field(*s);
+    if (const Variant* s = object_section("alchemy")) _restore_alchemy(*s);
     if (const Variant* s = object_section("tasks")) _restore_tasks(*s);
     if (auto* sect = _services.SectManager.get()) {
         // A save without a readable sect (a new game) starts the sect afresh
@@ -326,35 +337,53 @@ void SaveManagerBase::distribute_data() {
         }
     }
     if (const Variant* s = object_section("sutra")) _restore_sutra(*s);
-    if (const Variant* s = object_section("mine")) _restore_mine(*s);
-    if (const Variant* s = object_section("field")) _restore_field(*s);
-    if (const Variant* s = object_section("alchemy")) _restore_alchemy(*s);
     // Device keys in the save's settings are never read: the device file holds them.
 }
 
-// ---- Sections of the services that join later -------------------------------
-// Until a service exists its section is written as the empty object and a
-// loaded section is kept in the raw save only. When the service joins, its
-// collector answers get_save_data() and its restorer calls restore_data().
+// ---- Sections of the activity services ---------------------------------------
+// A missing service leaves the empty object in the document and its loaded
+// section in the raw save only.
 
-// TaskHallManager: the `tasks` section.
-Variant SaveManagerBase::_collect_tasks() const { return Variant::object(); }
-void SaveManagerBase::_restore_tasks(const Variant& section) { (void)section; }
+Variant SaveManagerBase::_collect_tasks() const {
+    const auto* hall = _services.TaskHallManager.get();
+    return hall ? hall->get_save_data() : Variant::object();
+}
+void SaveManagerBase::_restore_tasks(const Variant& section) {
+    if (auto* hall = _services.TaskHallManager.get()) hall->restore_data(section);
+}
 
-// SutraManager: the `sutra` section, after `buildings` (its pavilion level
-// overrides the one the buildings section held).
-Variant SaveManagerBase::_collect_sutra() const { return Variant::object(); }
-void SaveManagerBase::_restore_sutra(const Variant& section) { (void)section; }
+// The `sutra` section comes after `buildings`: the pavilion's level overrides
+// the one the buildings section held.
+Variant SaveManagerBase::_collect_sutra() const {
+    const auto* sutra = _services.SutraManager.get();
+    return sutra ? sutra->get_save_data() : Variant::object();
+}
+void SaveManagerBase::_restore_sutra(const Variant& section) {
+    if (auto* sutra = _services.SutraManager.get()) sutra->restore_data(section);
+}
 
-// MineManager: the `mine` section.
-Variant SaveManagerBase::_collect_mine() const { return Variant::object(); }
-void SaveManagerBase::_restore_mine(const Variant& section) { (void)section; }
+Variant SaveManagerBase::_collect_mine() const {
+    const auto* mines = _services.MineManager.get();
+    return mines ? mines->get_save_data() : Variant::object();
+}
+void SaveManagerBase::_restore_mine(const Variant& section) {
+    if (auto* mines = _services.MineManager.get()) mines->restore_data(section);
+}
 
-// FieldManager: the `field` section, after `buildings` (its field count
-// follows the garden's level).
-Variant SaveManagerBase::_collect_field() const { return Variant::object(); }
-void SaveManagerBase::_restore_field(const Variant& section) { (void)section; }
+// The `field` section comes after `buildings`: the field count follows the
+// garden's level.
+Variant SaveManagerBase::_collect_field() const {
+    const auto* fields = _services.FieldManager.get();
+    return fields ? fields->get_save_data() : Variant::object();
+}
+void SaveManagerBase::_restore_field(const Variant& section) {
+    if (auto* fields = _services.FieldManager.get()) fields->restore_data(section);
+}
 
-// AlchemyManager: the `alchemy` section.
-Variant SaveManagerBase::_collect_alchemy() const { return Variant::object(); }
-void SaveManagerBase::_restore_alchemy(const Variant& section) { (void)section; }
+Variant SaveManagerBase::_collect_alchemy() const {
+    const auto* alchemy = _services.AlchemyManager.get();
+    return alchemy ? alchemy->get_save_data() : Variant::object();
+}
+void SaveManagerBase::_restore_alchemy(const Variant& section) {
+    if (auto* alchemy = _services.AlchemyManager.get()) alchemy->restore_data(section);
+}

@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/game_time_manager.h"
+#include "managers/mine_manager.h"
 #include "managers/resource_manager.h"
+#include "managers/sutra_manager.h"
 #include "services.h"
 #include "viewmodel/disciple_view_model.h"
 #include "viewmodel/main_view_model.h"
@@ -186,17 +189,20 @@ void MainViewModelBase::_poll_waiting() {
 }
 
 // The scripture pavilion's month of study (its learning result stays with it
-// for the main screen). SutraManager joins in a later round; until then the
-// step is skipped.
-void MainViewModelBase::_settle_sutra() {}
+// for the main screen); the result dictionaries of these three are not used.
+void MainViewModelBase::_settle_sutra() {
+    if (auto* sutra = _services.SutraManager.get()) sutra->monthly_settle();
+}
 
-// The mines' month of output, raids and exhaustion. MineManager joins in a
-// later round; until then the step is skipped.
-void MainViewModelBase::_settle_mine() {}
+// The mines' month of output, raids and exhaustion.
+void MainViewModelBase::_settle_mine() {
+    if (auto* mines = _services.MineManager.get()) mines->monthly_settle();
+}
 
-// The spirit fields' month of growth and harvests. FieldManager joins in a
-// later round; until then the step is skipped.
-void MainViewModelBase::_settle_field() {}
+// The spirit fields' month of growth and harvests.
+void MainViewModelBase::_settle_field() {
+    if (auto* fields = _services.FieldManager.get()) fields->monthly_settle();
+}
 
 // ---- Refresh hold -----------------------------------------------------------
 

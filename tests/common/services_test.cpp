@@ -4,6 +4,7 @@
 #include "managers/game_time_manager.h"
 #include "managers/skill_manager.h"
 #include "services.h"
+#include "viewmodel/main_view_model.h"
 
 TEST(Services, BuildsEveryServiceBeforeStartingAny) {
     FakePlatform fake;
@@ -25,4 +26,19 @@ TEST(Services, EachContextHasItsOwnRunTimeFields) {
     a.GameData.global_grid_column_count = 6;
     EXPECT_EQ(b.GameData.last_recruit_year, -1);
     EXPECT_EQ(b.GameData.global_grid_column_count, 0);
+}
+
+TEST(Services, TheSettlementRunsBeforeLaterMonthHandlers) {
+    FakePlatform fake;
+    Services services(fake.platform());
+    services.start_all();
+    std::vector<std::string> order;
+    services.MainViewModel->month_settle_finished.connect(
+        [&](std::int64_t months) { order.push_back("settled " + std::to_string(months)); });
+    services.GameTimeManager->month_changed.connect(
+        [&](std::int64_t months, double) { order.push_back("screen sees " + std::to_string(months)); });
+    services.game_loop.frame(2.0);
+    // An empty roster settles inside the view model's own handler, which
+    // subscribed first.
+    EXPECT_EQ(order, (std::vector<std::string>{"settled 1", "screen sees 1"}));
 }
