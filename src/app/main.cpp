@@ -6,6 +6,7 @@
 #include "services.h"
 #include "ui/main/game_window.h"
 #include "ui/platform/qt_platform.h"
+#include "ui/theme/ui_theme.h"
 
 int main(int argc, char** argv) {
     configure_display_scaling(argc, argv);
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
 
     Services services(Platform{files, wall_clock, ticks, random, audio, images});
     services.start_all();
+    // The theme loads its pictures and style assets once for the whole run.
+    UiTheme theme(services);
 
     GameWindow window(services);
     window.show();

@@ -18,10 +18,10 @@ struct SlotBase {
 };
 
 struct SignalCore {
-    std::vector<std::shared_ptr<SlotBase>> slots;
+    std::vector<std::shared_ptr<SlotBase>> handlers;
     void disconnect(const std::shared_ptr<SlotBase>& slot) {
         slot->connected = false;
-        std::erase(slots, slot);
+        std::erase(handlers, slot);
     }
 };
 }  // namespace signal_detail
@@ -87,13 +87,13 @@ public:
 
     Connection connect(Handler handler) {
         auto slot = std::make_shared<Slot>(std::move(handler));
-        _core->slots.push_back(slot);
+        _core->handlers.push_back(slot);
         return Connection(_core, slot);
     }
 
     void emit(Args... args) const {
         // Snapshot: handlers connected during this emission wait for the next one.
-        auto snapshot = _core->slots;
+        auto snapshot = _core->handlers;
         auto keep_alive = _core;
         for (const auto& base : snapshot) {
             if (!base->connected) continue;
@@ -105,11 +105,11 @@ public:
     void operator()(Args... args) const { emit(args...); }
 
     void disconnect_all() {
-        for (auto& s : _core->slots) s->connected = false;
-        _core->slots.clear();
+        for (auto& s : _core->handlers) s->connected = false;
+        _core->handlers.clear();
     }
 
-    std::size_t handler_count() const { return _core->slots.size(); }
+    std::size_t handler_count() const { return _core->handlers.size(); }
 
 private:
     struct Slot : signal_detail::SlotBase {

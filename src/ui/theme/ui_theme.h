@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/color.h"
+#include "data/game_const.h"
+#include "ui/theme/style_asset.h"
+#include "ui/theme/style_box.h"
+#include "ui/theme/style_factories.h"
+
+class QAbstractButton;
+class QWidget;
+class Services;
+
+// Where the theme reads its pictures and style assets from. The game reads
+// both from the compiled-in resources (":/assets/..."); tests hand in their
+// own. A missing picture is a null image, a missing style asset no text.
+struct ThemeAssets {
+    ImageLoadFn load_image;
+    std::function<std::optional<std::string>(const std::string& path)> read_style_text;
+
+    static ThemeAssets from_resources();
+};
+
+// The theme service of the screens (UiStyleManager): the pictures of GameConst,
+// loaded once; the style cache of style assets; the factories of texture
+// styles; and the appliers that style one control at a time. The app creates
+// one for the program's life and hands it to its screens. The flat factories
+// and the palette are the free functions and constants of namespace
+// UiStyleManager.
+class UiTheme : public QObject {
+public:
+    explicit UiTheme(Services& services, ThemeAssets assets = ThemeAssets::from_resources(), QObject* parent = nullptr);
+
+    // The picture of a GameConst constant (GameConst::BG_POPUP_PANEL, ...);
+    // a null image for a picture that could not be loaded or a path that is
+    // no GameConst constant.
+    const QImage& game_const_image(std::string_view path) const;
+
+    // The style of the asset at `path`, read from storage the first time and
+    // kept; nullptr when it cannot be loaded (and nothing is kept, so a later
+    // call tries again). The cached style itself must not be changed.
+    const StyleBox* get_style(const std::string& path);
+    // An independent copy of get_style(path), or none.
+    std::optional<StyleBox> get_style_duplicate(const std::string& path);
+
+    // Texture styles of the large (36, 18) and small (32, 15) buttons and of
+    // the status bar; each call builds a new style.
+    StyleBox create_button_style_normal_texture() const;
+    StyleBox create_button_style_hover_texture() const;
+    StyleBox create_button_style_pressed_texture() const;
+    StyleBox create_button_style_disabled_texture() const;
+    StyleBox create_small_button_style_normal_texture() const;
+    StyleBox create_small_button_style_hover_texture() const;
+    StyleBox create_small_button_style_pressed_texture() const;
+    StyleBox create_small_button_style_disabled_texture() const;
+    StyleBox create_status_bar_style() const;
+
+    // Button appliers: the four state styles and text colours, then the click
+    // sound, hooked once per button however often it is styled. A null
+    // button is left alone.
+    void apply_primary_button_styles(QAbstractButton* btn);
+    void apply_secondary_button_styles(QAbstractButton* btn);
+    void apply_danger_button_styles(QAbstractButton* btn);
+    void apply_button_styles(QAbstractButton* btn);
+    void apply_icon_button_styles(QAbstractButton* btn);
+    // Always the large texture styles; the margins are accepted and change
+    // nothing.
+    void apply_texture_button_styles(QAbstractButton* btn, int margin_h = 36, int margin_v = 18);
+    // Copies of the four top-button style assets; a state whose asset cannot
+    // be loaded keeps the style it had.
+    void apply_top_button_styles(QAbstractButton* btn);
+
+    // Selection and panels; none of them hooks the click sound.
+    // Selected: the selected style as the normal look, gold text. Not
+    // selected: the button's own normal style removed (the layout's look
+    // shows again), primary text. Other states are left as they are.
+    void apply_selected_button_styles(QAbstractButton* btn, bool selected);
+    void apply_bottom_nav_style(QAbstractButton* btn, bool selected = false);
+    void apply_main_panel_style(QWidget* panel);
+    void apply_elevated_panel_style(QWidget* panel);
+    void apply_list_item_style(QWidget* item, bool selected = false);
+
+    // The texture layer: transparent padding styles on all four states, no
+    // text outline, and a nine-patch of the trimmed skins under the text
+    // that follows the button's state. Applying it again replaces the layer.
+    void apply_texture_button_style(QAbstractButton* button, int margin_h = 36, int margin_v = 18);
+    // Brings the texture layer in line with the button's state; nothing for a
+    // button without one.
+    void _update_texture_button_state(QAbstractButton* button) const;
+
+private:
+    void _connect_click_sfx(QAbstractButton* btn);
+    void set_button_looks(QAbstractButton* btn, std::array<StyleBox, 4> styles, std::array<Color, 4> colors);
+
+    Services& _services;
+    ThemeAssets _assets;
+    std::array<QImage, GameConst::IMAGE_PATHS.size()> _images;
+    // The four button skins, trimmed once; every use copies the view.
+    ImageRegion _skin_normal;
+    ImageRegion _skin_hover;
+    ImageRegion _skin_pressed;
+    ImageRegion _skin_disabled;
+    std::map<std::string, StyleBox, std::less<>> _style_cache;
+};
