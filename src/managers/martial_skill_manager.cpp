@@ -11,6 +11,7 @@
 #include "common/warning.h"
 #include "data/game_data_skills.h"
 #include "managers/disciple_manager.h"
+#include "managers/library_restore.h"
 #include "managers/resource_manager.h"
 #include "services.h"
 
@@ -175,46 +176,14 @@ Variant MartialSkillManagerBase::get_save_data() const {
 }
 
 void MartialSkillManagerBase::restore_data(const Variant& data) {
+    auto restored = LibraryRestore::read<MartialSkillData>(data, "[武技系统]", "武技", MAX_LIBRARY_ID);
     martial_skills.clear();
     _next_id = 1;
-    if (!data.is_array()) {
-        if (!data.is_null()) push_warning("[武技系统] 存档武技库不是列表，改用默认武技库");
+    if (restored.records.empty()) {
         build_default_library();
         return;
     }
-    if (data.empty()) {
-        build_default_library();
-        return;
-    }
-    std::set<std::int64_t> seen;
-    std::int64_t largest = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const Variant& entry = data[i];
-        if (!entry.is_object()) {
-            push_warning(fmt::sprintf("[武技系统] 存档武技第%d项不是字典，已跳过", static_cast<std::int64_t>(i)));
-            continue;
-        }
-        // The id decides which disciple entries name this record, so it must
-        // be a real library id, read before the record is built.
-        const std::optional<std::int64_t> id = entry.contains("id") ? ToolUtils::to_int(entry["id"]) : std::nullopt;
-        if (!id || *id < 1 || *id > MAX_LIBRARY_ID) {
-            push_warning(fmt::sprintf("[武技系统] 存档武技第%d项的 id 无效，已跳过", static_cast<std::int64_t>(i)));
-            continue;
-        }
-        if (!seen.insert(*id).second) {
-            push_warning(fmt::sprintf("[武技系统] 存档武技 id %d 重复，已跳过", *id));
-            continue;
-        }
-        MartialSkillData record = MartialSkillData::from_dict(entry);
-        record.id = *id;
-        largest = std::max(largest, *id);
-        martial_skills.push_back(std::move(record));
-    }
-    if (martial_skills.empty()) {
-        push_warning("[武技系统] 存档武技库没有可用记录，改用默认武技库");
-        build_default_library();
-        return;
-    }
-    _next_id = largest + 1;
+    martial_skills = std::move(restored.records);
+    _next_id = restored.largest_id + 1;
     martial_list_changed.emit();
 }
