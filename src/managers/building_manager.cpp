@@ -11,6 +11,7 @@
 #include "data/game_data_buildings.h"
 #include "data/game_enums.h"
 #include "managers/resource_manager.h"
+#include "managers/sutra_manager.h"
 #include "services.h"
 
 namespace {
@@ -47,9 +48,12 @@ int BuildingManagerBase::get_building_level(std::int64_t building_type) const {
 }
 
 bool BuildingManagerBase::upgrade_building(std::int64_t building_type) {
-    // The pavilion sells its own upgrade. Its service comes with the
-    // scripture pavilion; until it is there the pavilion cannot be raised.
-    if (building_type == GameData::BUILDING_TYPE::SCRIPTURE_PAV) return false;
+    // The pavilion sells its own upgrade; without its service it cannot be
+    // raised.
+    if (building_type == GameData::BUILDING_TYPE::SCRIPTURE_PAV) {
+        auto* sutra = _services.SutraManager.get();
+        return sutra != nullptr && ToolUtils::get_dict_bool(sutra->upgrade_sutra(), "ok");
+    }
     if (!is_building_type(building_type)) return false;
 
     const int level = get_building_level(building_type);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "common/tool_utils.h"
 #include "data/game_data_core.h"
+#include "managers/alchemy_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/log_manager.h"
+#include "managers/mine_manager.h"
 #include "services.h"
 
 namespace {
@@ -162,18 +166,35 @@ bool DiscipleManagerBase::kick_out_disciple(std::int64_t disciple_id) {
 // Recall.
 // ---------------------------------------------------------------------------
 
-// The garden: FieldManager's get_field_status()["disciple_id"] (-1 when
-// absent) names its keeper, and remove_disciple() makes him idle.
-bool DiscipleManagerBase::_recall_from_field(const DiscipleData&) { return false; }
+// The garden: FieldManager's keeper id (-1 when absent) names its keeper, and
+// remove_disciple() makes him idle.
+bool DiscipleManagerBase::_recall_from_field(const DiscipleData& d) {
+    auto* field = _services.FieldManager.get();
+    if (field == nullptr || field->get_current_disciple_id() != d.id) return false;
+    return field->remove_disciple();
+}
 
 // The furnaces: the first of AlchemyManager's get_all_furnaces() whose
 // "alchemist_id" is the disciple is freed with release_alchemist(index).
-bool DiscipleManagerBase::_recall_from_furnace(const DiscipleData&) { return false; }
+bool DiscipleManagerBase::_recall_from_furnace(const DiscipleData& d) {
+    auto* alchemy = _services.AlchemyManager.get();
+    if (!alchemy) return false;
+    const int furnace_index = alchemy->find_alchemist_furnace(d.id);
+    return furnace_index >= 0 && alchemy->release_alchemist(furnace_index);
+}
 
 // The mines: the entry of MineManager's get_all_guards() whose "disciple_id"
 // is the disciple is freed with remove_guard(mine_uid, disciple_id), which
 // leaves the mine the sect's but unguarded.
-bool DiscipleManagerBase::_recall_from_mine(const DiscipleData&) { return false; }
+bool DiscipleManagerBase::_recall_from_mine(const DiscipleData& d) {
+    auto* mines = _services.MineManager.get();
+    if (mines == nullptr) return false;
+    for (const Variant& guard : mines->get_all_guards()) {
+        if (ToolUtils::get_dict_int(guard, "disciple_id", -1) != d.id) continue;
+        if (mines->remove_guard(ToolUtils::get_dict_string(guard, "mine_uid"), d.id)) return true;
+    }
+    return false;
+}
 
 Variant DiscipleManagerBase::recall_disciple(std::int64_t disciple_id) {
     const DisciplePtr d = get_disciple(disciple_id);

@@ -9,15 +9,18 @@
 #include "data/palette.h"
 #include "managers/disciple_manager.h"
 #include "managers/log_manager.h"
+#include "managers/sutra_manager.h"
 #include "services.h"
 
 namespace MonthEndReport {
 namespace {
 
-// The pavilion's learning result of the latest settlement
-// (get_last_month_learn_result of SutraManager). The pavilion comes with its
-// own service; until it stands there is no result, and so nothing to report.
-std::optional<Variant> last_month_learn_result(Services& /*services*/) { return std::nullopt; }
+// The pavilion's learning result of the latest settlement; nothing while the
+// pavilion service does not exist.
+std::optional<Variant> last_month_learn_result(Services& services) {
+    if (auto* sutra = services.SutraManager.get()) return sutra->get_last_month_learn_result();
+    return std::nullopt;
+}
 
 void write_list(DiscipleManagerBase& roster, LogManagerBase& log, const Variant& entries) {
     for (const Variant& entry : entries) {

@@ -18,6 +18,7 @@
 #include "managers/save_manager.h"
 #include "managers/sect_manager.h"
 #include "managers/skill_manager.h"
+#include "managers/sutra_manager.h"
 #include "services.h"
 #include "viewmodel/main_view_model.h"
 
@@ -222,15 +223,47 @@ void MainViewModelBase::_quit_with_save() {
 }
 
 // ---- The scripture pavilion's requests ---------------------------------------
-// SutraManager joins in a later round. Each of these then calls it:
-// start_study_master / start_study_martial, stop_study_master /
-// stop_study_martial, forget_master_skill / forget_martial_skill (by
-// is_master), upgrade_sutra, assign_to_floor(id, manual type, floor) and
-// recycle_to_pavilion(id, manual type). Until then the requests are skipped.
+// Each calls SutraManager (the master or the martial operation by is_master)
+// and drops the answer; the requests are skipped while it does not exist.
 
-void MainViewModelBase::_sutra_start_study(std::int64_t, const std::string&, bool) {}
-void MainViewModelBase::_sutra_stop_study(std::int64_t, const std::string&, bool) {}
-void MainViewModelBase::_sutra_forget_skill(std::int64_t, const std::string&, bool) {}
-void MainViewModelBase::_sutra_upgrade() {}
-void MainViewModelBase::_sutra_assign(const std::string&, std::int64_t, std::int64_t) {}
-void MainViewModelBase::_sutra_recycle(const std::string&, std::int64_t) {}
+void MainViewModelBase::_sutra_start_study(std::int64_t disciple_id, const std::string& item_id, bool is_master) {
+    auto* sutra = _services.SutraManager.get();
+    if (sutra == nullptr) return;
+    if (is_master) {
+        sutra->start_study_master(disciple_id, item_id);
+    } else {
+        sutra->start_study_martial(disciple_id, item_id);
+    }
+}
+
+void MainViewModelBase::_sutra_stop_study(std::int64_t disciple_id, const std::string& item_id, bool is_master) {
+    auto* sutra = _services.SutraManager.get();
+    if (sutra == nullptr) return;
+    if (is_master) {
+        sutra->stop_study_master(disciple_id, item_id);
+    } else {
+        sutra->stop_study_martial(disciple_id, item_id);
+    }
+}
+
+void MainViewModelBase::_sutra_forget_skill(std::int64_t disciple_id, const std::string& item_id, bool is_master) {
+    auto* sutra = _services.SutraManager.get();
+    if (sutra == nullptr) return;
+    if (is_master) {
+        sutra->forget_master_skill(disciple_id, item_id);
+    } else {
+        sutra->forget_martial_skill(disciple_id, item_id);
+    }
+}
+
+void MainViewModelBase::_sutra_upgrade() {
+    if (auto* sutra = _services.SutraManager.get()) sutra->upgrade_sutra();
+}
+
+void MainViewModelBase::_sutra_assign(const std::string& skill_id, std::int64_t manual_type, std::int64_t floor) {
+    if (auto* sutra = _services.SutraManager.get()) sutra->assign_to_floor(skill_id, manual_type, floor);
+}
+
+void MainViewModelBase::_sutra_recycle(const std::string& skill_id, std::int64_t manual_type) {
+    if (auto* sutra = _services.SutraManager.get()) sutra->recycle_to_pavilion(skill_id, manual_type);
+}

@@ -85,17 +85,21 @@ TEST_F(BuildingTest, TheWholeLadderCostsItsTableAndStopsAtTheTop) {
     EXPECT_EQ(level_events.size(), 8u);
 }
 
-TEST_F(BuildingTest, UpgradesThatAreNotForSaleHereAreRefused) {
+TEST_F(BuildingTest, UnknownTypesAreRefusedAndThePavilionSellsItsOwnUpgrade) {
     set_purse(50000, 50000);
-    // The pavilion sells its own upgrade; unknown types have nothing to buy.
-    for (std::int64_t type : {std::int64_t{BUILDING_TYPE::SCRIPTURE_PAV}, std::int64_t{-1}, std::int64_t{10}}) {
+    for (std::int64_t type : {std::int64_t{-1}, std::int64_t{10}}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(buildings.upgrade_building(type));
     }
     EXPECT_EQ(res.get_ling_shi(), 50000);
-    EXPECT_EQ(buildings.get_building_level(BUILDING_TYPE::SCRIPTURE_PAV), 1);
     EXPECT_EQ(buildings.buildings.size(), 10u);
     EXPECT_TRUE(level_events.empty());
+
+    // The pavilion's level is the pavilion's: its price (500 for level 2),
+    // copied into the building's level.
+    EXPECT_TRUE(buildings.upgrade_building(BUILDING_TYPE::SCRIPTURE_PAV));
+    EXPECT_EQ(res.get_ling_shi(), 49500);
+    EXPECT_EQ(buildings.get_building_level(BUILDING_TYPE::SCRIPTURE_PAV), 2);
 }
 
 TEST_F(BuildingTest, AMirroredLevelAboveTheTopIsNotUpgradedFurther) {

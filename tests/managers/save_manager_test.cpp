@@ -11,12 +11,17 @@
 #include "common/platform_fakes.h"
 #include "common/tool_utils.h"
 #include "common/warning.h"
+#include "managers/alchemy_manager.h"
 #include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/game_time_manager.h"
+#include "managers/mine_manager.h"
 #include "managers/resource_manager.h"
 #include "managers/save_manager.h"
 #include "managers/sect_manager.h"
+#include "managers/sutra_manager.h"
+#include "managers/task_hall_manager.h"
 #include "services.h"
 #include "viewmodel/main_view_model.h"
 
@@ -453,7 +458,12 @@ TEST_F(SaveTest, TheDocumentHoldsEverySectionAndTheSaveSettings) {
                                     {"speed_multiplier", 2.0},
                                     {"speed_buff_remaining", 0.0},
                                     {"last_save_time", 1800000123.0}}));
-    for (const char* later : {"tasks", "sutra", "mine", "field", "alchemy"}) EXPECT_EQ(doc[later], Variant::object());
+    // Each activity's section is its service's own save data.
+    EXPECT_EQ(doc["tasks"], s.TaskHallManager->get_save_data());
+    EXPECT_EQ(doc["sutra"], s.SutraManager->get_save_data());
+    EXPECT_EQ(doc["mine"], s.MineManager->get_save_data());
+    EXPECT_EQ(doc["field"], s.FieldManager->get_save_data());
+    EXPECT_EQ(doc["alchemy"], s.AlchemyManager->get_save_data());
     EXPECT_EQ(doc["settings"], Variant({{"game_speed", 0.5}}));
     EXPECT_EQ(doc["sect"]["sect_name"], Variant("青云宗"));
     // The text writes whole numbers as whole numbers.

@@ -235,9 +235,11 @@ TEST_F(RankTest, PromotionIntoAYardHeldByADepartedDiscipleIsUndoneNextMonth) {
                                                  UI::C_SCENE_LOG_WARN};
     EXPECT_EQ(std::count(lines.begin(), lines.end(), demotion), 1);
     EXPECT_TRUE(logged("弟子【弟子2】由内门弟子降级为外门弟子"));
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2], "sect");
-    EXPECT_EQ(events.back(), "list");
+    // The adjustment's sect notice is followed by the roster's (later month
+    // handlers, such as the task hall, may add more of their own).
+    const auto sect_notice = std::find(events.begin(), events.end(), "sect");
+    ASSERT_NE(sect_notice, events.end());
+    EXPECT_NE(std::find(sect_notice, events.end(), "list"), events.end());
 }
 
 TEST_F(RankTest, PromotionToCoreWithoutACaveFallsBackToTheOldYard) {

@@ -56,11 +56,15 @@ struct SettlementTest : ::testing::Test {
     GameTimeManagerBase& clock() { return *services.GameTimeManager; }
     void frame(double delta) { services.game_loop.frame(delta); }
 
-    // Adds n disciples; returns their records.
+    // Adds n disciples; returns their records. They are out cleaning the
+    // grounds, a post no month handler touches, so the task hall and the
+    // training (which post idle disciples) add no notices of their own to
+    // what these tests record of the settlement.
     std::vector<DiscipleManagerBase::DisciplePtr> add_disciples(int n) {
         std::vector<DiscipleManagerBase::DisciplePtr> out;
         for (int i = 0; i < n; ++i) {
             auto d = roster().create_disciple();
+            d->disciple_status = GameData::DISCIPLE_STATUS::CLEAN;
             roster().add_disciple(d);
             out.push_back(d);
         }

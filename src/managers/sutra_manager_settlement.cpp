@@ -1,0 +1,186 @@
+// The pavilion's month: every living disciple's studies gain one month's
+// worth, finished books are taught at their first layer, and free slots take
+// up the best book within reach. No draws: a book is learned exactly when
+// its study reaches the grade's requirement.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/printf.h>
+
+#include "common/tool_utils.h"
+#include "data/game_data_skills.h"
+#include "data/palette.h"
+#include "disciple/disciple_data.h"
+#include "managers/disciple_manager.h"
+#include "managers/game_time_manager.h"
+#include "managers/sutra_manager.h"
+#include "services.h"
+
+namespace {
+
+// Far beyond any requirement; keeps progress plus gain from overflowing on a
+// damaged record.
+constexpr std::int64_t kMaxStudyExp = 1'000'000'000'000;
+
+// The whole part of one month's study gain, taken after the reals are
+// summed in the order written.
+std::int64_t monthly_gain(double comprehension, double bonus) {
+    const double multiplier = 1.0 + comprehension * GameData::COMPREHENSION_EXP_BOOST_PER_POINT + bonus;
+    const double raw = GameData::GLOBAL_MONTHLY_BASE_SKILL_EXP * multiplier;
+    if (!(raw > 0.0)) return 0;
+    return ToolUtils::clamp_int(ToolUtils::clamp_real_to_int64(std::floor(raw)), 0, kMaxStudyExp);
+}
+
+}  // namespace
+
+Variant SutraManagerBase::_empty_learn_result() {
+    return Variant{{"masters_learned", Variant::array()}, {"martials_learned", Variant::array()}};
+}
+
+Variant SutraManagerBase::monthly_settle() {
+    auto* clock = _services.GameTimeManager.get();
+    auto* roster = _services.DiscipleManager.get();
+    if ((clock != nullptr && clock->get_is_paused()) || roster == nullptr) {
+        _last_month_learn_result = _empty_learn_result();
+        return _last_month_learn_result;
+    }
+
+    const double bonus = get_current_bonus();
+    _build_access_caches();
+    Variant result = _empty_learn_result();
+    // A copy of the roster: the walk must not depend on what a log line's
+    // listener might do to it.
+    const DiscipleManagerBase::DiscipleList disciples = roster->disciples;
+    for (const auto& d : disciples) {
+        if (!d || _is_dead(*d)) continue;
+        const std::int64_t gain = monthly_gain(d->comprehension, bonus);
+        _advance_studies(Tower::master, *d, gain, result["masters_learned"]);
+        _advance_studies(Tower::martial, *d, gain, result["martials_learned"]);
+        _auto_pick_study_cached(*d);
+    }
+    _clear_access_caches();
+
+    const Variant& masters = result["masters_learned"];
+    const Variant& martials = result["martials_learned"];
+    for (const Variant& e : masters) {
+        master_learned.emit(_dict_get_int(e, "disciple_id", 0), _dict_get_str(e, "skill_id", ""));
+    }
+    for (const Variant& e : martials) {
+        martial_learned.emit(_dict_get_int(e, "disciple_id", 0), _dict_get_str(e, "martial_id", ""));
+    }
+    if (!masters.empty() || !martials.empty()) sutra_data_changed.emit();
+
+    _last_month_learn_result = result;
+    return result;
+}
+
+void SutraManagerBase::_build_access_caches() {
+    for (int rank = 0; rank < ACCESS_RANK_COUNT; ++rank) {
+        for (Tower tower : {Tower::master, Tower::martial}) {
+            AccessCache& cache = tower == Tower::master ? _settle_master_access_cache : _settle_martial_access_cache;
+            AccessSet& set = cache[static_cast<std::size_t>(rank)];
+            set.ids = _accessible_ids(tower, rank, {});
+            set.lookup = std::unordered_set<std::string>(set.ids.begin(), set.ids.end());
+        }
+    }
+}
+
+void SutraManagerBase::_clear_access_caches() {
+    _settle_master_access_cache = {};
+    _settle_martial_access_cache = {};
+}
+
+const SutraManagerBase::AccessSet* SutraManagerBase::_access_set(Tower tower, std::int64_t rank) const {
+    const AccessCache& cache = tower == Tower::master ? _settle_master_access_cache : _settle_martial_access_cache;
+    return GameData::at_or_null(cache, rank);
+}
+
+void SutraManagerBase::_advance_studies(Tower tower, DiscipleData& d, std::int64_t gain, Variant& learned) {
+    const AccessSet* access = _access_set(tower, d.rank);
+    const Variant studies = _study_map(tower, d);
+    Variant kept = Variant::object();
+    for (const auto& [id, value] : studies.items()) {
+        const auto book = _find_book(tower, id);
+        // A book the catalogue no longer knows cannot be taught: its study ends.
+        if (!book) continue;
+        const std::int64_t progress = ToolUtils::clamp_int(ToolUtils::as_int(value, 0), 0, kMaxStudyExp);
+        const bool in_reach = access != nullptr && access->lookup.contains(id) &&
+                              GameData::element_matches_roots(book->element, d.spirit_roots);
+        // Out of reach (returned, moved up, roots not suited): it waits.
+        if (!in_reach) {
+            kept[id] = progress;
+            continue;
+        }
+        const std::int64_t need = GameData::grade_layer_fix_exp(book->grade, GameData::GRADE_LAYER_FIX_EXP[0].value);
+        if (progress + gain < need) {
+            kept[id] = progress + gain;
+            continue;
+        }
+        // Finished: the study ends whatever the grant says, but only a book
+        // actually taught is reported (the surplus is lost).
+        const bool taught = tower == Tower::master ? _learn_master_skill(d, id) : _learn_martial_skill(d, id);
+        if (!taught) continue;
+        Variant entry = Variant::object();
+        entry["disciple_id"] = d.id;
+        entry[tower == Tower::master ? "skill_id" : "martial_id"] = id;
+        entry["skill_name"] = book->name;
+        learned.push_back(std::move(entry));
+    }
+    _study_map(tower, d) = std::move(kept);
+}
+
+bool SutraManagerBase::_learn_master_skill(DiscipleData& d, const std::string& skill_id) {
+    Variant& learned = _learned_list(Tower::master, d);
+    if (learned.size() >= static_cast<std::size_t>(GameData::MAX_SKILL_PER_DISCIPLE)) return false;
+    if (_holds(Tower::master, d, skill_id)) return false;
+    learned.push_back(Variant{{"id", skill_id}, {"layer", 1}, {"exp", 0.0}});
+    d.mark_attr_cache_dirty();
+    _log(fmt::sprintf("%s参悟【%s】有成，掌握入门！", d.name, _book_name(Tower::master, skill_id)),
+         UiStyleManager::C_SCENE_SUTRA_SUCCESS);
+    return true;
+}
+
+bool SutraManagerBase::_learn_martial_skill(DiscipleData& d, const std::string& martial_id) {
+    Variant& learned = _learned_list(Tower::martial, d);
+    if (learned.size() >= static_cast<std::size_t>(GameData::MAX_MARTIAL_PER_DISCIPLE)) return false;
+    if (_holds(Tower::martial, d, martial_id)) return false;
+    learned.push_back(Variant{{"id", martial_id}, {"layer", 1}, {"exp", 0.0}});
+    _log(fmt::sprintf("%s参悟武技【%s】有成，掌握入门！", d.name, _book_name(Tower::martial, martial_id)),
+         UiStyleManager::C_SCENE_SUTRA_SUCCESS);
+    return true;
+}
+
+void SutraManagerBase::_auto_pick_study_cached(DiscipleData& d) {
+    // A rank without an access set has no candidates.
+    if (const AccessSet* access = _access_set(Tower::master, d.rank)) _pick_from(Tower::master, d, access->ids);
+    if (const AccessSet* access = _access_set(Tower::martial, d.rank)) _pick_from(Tower::martial, d, access->ids);
+}
+
+void SutraManagerBase::_auto_pick_study(DiscipleData& d) {
+    _pick_from(Tower::master, d, get_accessible_master_ids(d.rank, d.spirit_roots));
+    _pick_from(Tower::martial, d, get_accessible_martial_ids(d.rank, d.spirit_roots));
+}
+
+void SutraManagerBase::_pick_from(Tower tower, DiscipleData& d, const std::vector<std::string>& candidates) {
+    if (_slots_used(tower, d) >= _slot_cap(tower)) return;
+    const std::string* best = nullptr;
+    int best_grade = -1;
+    for (const std::string& id : candidates) {
+        if (_studies(tower, d, id) || _holds(tower, d, id)) continue;
+        int grade = 0;
+        // An id the catalogue lacks counts as the lowest grade and skips the
+        // root test.
+        if (const auto book = _find_book(tower, id)) {
+            if (!GameData::element_matches_roots(book->element, d.spirit_roots)) continue;
+            grade = book->grade;
+        }
+        // Strictly higher: among equal grades the first in order stays.
+        if (grade > best_grade) {
+            best = &id;
+            best_grade = grade;
+        }
+    }
+    if (best != nullptr) _study_map(tower, d)[*best] = 0;
+}

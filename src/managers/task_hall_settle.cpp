@@ -1,0 +1,244 @@
+// The task hall's month: battles that fall due, settlement of finished tasks,
+// the idle caches and the assignment of idle disciples.
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+#include <fmt/printf.h>
+
+#include "common/tool_utils.h"
+#include "data/game_data_tasks.h"
+#include "data/palette.h"
+#include "managers/disciple_manager.h"
+#include "managers/game_time_manager.h"
+#include "managers/log_manager.h"
+#include "managers/resource_manager.h"
+#include "managers/task_hall_manager.h"
+#include "services.h"
+
+namespace GS = GameData::DISCIPLE_STATUS;
+
+namespace {
+
+constexpr std::int64_t kDefaultCooldown = 2;
+
+std::int64_t assigned_id(const Variant& task) { return ToolUtils::get_dict_int(task, "target_disciple_id", -1); }
+
+std::string task_name_of(const Variant& task) {
+    std::string name = ToolUtils::get_dict_string(task, "name");
+    return name.empty() ? std::string("未知任务") : name;
+}
+
+}  // namespace
+
+TaskHallManagerBase::DisciplePtr TaskHallManagerBase::_living_disciple(std::int64_t disciple_id) const {
+    if (disciple_id < 0) return nullptr;
+    const auto* roster = _services.DiscipleManager.get();
+    if (roster == nullptr) return nullptr;
+    DisciplePtr d = roster->get_disciple(disciple_id);
+    if (!d || d->is_dead || d->disciple_status == GS::DEAD) return nullptr;
+    return d;
+}
+
+// Only the hall sets TASK, and it never names one disciple on two assigned
+// tasks, so a disciple with that status is out on the one task naming him.
+bool TaskHallManagerBase::_still_on_task(const DiscipleData& d) const {
+    return !d.is_dead && d.disciple_status == GS::TASK;
+}
+
+// ---------------------------------------------------------------------------
+// The monthly pass.
+// ---------------------------------------------------------------------------
+
+void TaskHallManagerBase::on_month_changed(std::int64_t total_months, double /*delta_months*/) {
+    // The settlement may be waiting for the next frame inside its own bulk
+    // mode: reopening it would drop the notices it collected and closing it
+    // would end it early, so the pass only closes what it opened.
+    auto* roster = _services.DiscipleManager.get();
+    const bool opened_bulk = roster != nullptr && !roster->is_bulk_settling();
+    if (opened_bulk) roster->start_bulk_settle();
+
+    _run_early_battles(total_months);
+    _expire_tasks(total_months);
+    _settle_finished_tasks();
+    _refresh_idle_caches();
+    _post_monthly_tasks(total_months);
+    _assign_idle_disciples();
+    task_updated.emit();
+
+    if (opened_bulk) roster->end_bulk_settle();
+}
+
+void TaskHallManagerBase::_run_early_battles(std::int64_t month) {
+    for (auto& task : _task_pool) {
+        const std::int64_t disciple_id = assigned_id(task);
+        if (disciple_id < 0) continue;
+        if (ToolUtils::get_dict_int(task, "battle_month", 0) != month) continue;
+        if (ToolUtils::get_dict_bool(task, "battle_executed", false)) continue;
+        const DisciplePtr d = _living_disciple(disciple_id);
+        const bool won = _execute_task_battle(task, d.get());
+        task["battle_executed"] = true;
+        task["battle_result"] = won;
+    }
+}
+
+void TaskHallManagerBase::_settle_finished_tasks() {
+    const std::int64_t now = _clock_months();
+    // Copies: the handlers of task_completed may change the pool meanwhile.
+    std::vector<Variant> due;
+    for (const auto& task : _task_pool) {
+        if (assigned_id(task) >= 0 && ToolUtils::get_dict_int(task, "finish_month", 0) <= now) due.push_back(task);
+    }
+
+    auto* roster = _services.DiscipleManager.get();
+    for (const Variant& task : due) {
+        const std::int64_t disciple_id = assigned_id(task);
+        const DisciplePtr d = _living_disciple(disciple_id);
+
+        bool success = true;
+        if (!_is_chore(task)) {
+            const bool won = ToolUtils::get_dict_bool(task, "battle_executed", false)
+                                 ? ToolUtils::get_dict_bool(task, "battle_result", false)
+                                 : _execute_task_battle(task, d.get());
+            success = won && !(_services.random.randf() < ToolUtils::get_dict_float(task, "fail_rate", 0.0));
+        }
+
+        const std::int64_t reward_shi = ToolUtils::get_dict_int(task, "reward_shi", 0);
+        const std::int64_t contribution = ToolUtils::get_dict_int(task, "contribution", 0);
+        if (success) {
+            if (reward_shi > 0) {
+                if (auto* purse = _services.ResourceManager.get()) purse->add_ling_shi(reward_shi);
+            }
+            if (contribution > 0 && d && roster) roster->add_contribution(d->id, contribution);
+            _roll_rare_drop(task, d.get());
+        }
+
+        const std::int64_t cooldown =
+            std::min(ToolUtils::get_dict_int(task, "cooldown", kDefaultCooldown), DiscipleData::MAX_INJURY_COOLDOWN);
+        // A disciple recalled or posted elsewhere meanwhile keeps his post.
+        if (d && roster && _still_on_task(*d)) {
+            if (success || cooldown <= 0) {
+                roster->set_disciple_status(d->id, GS::IDLE);
+                d->injury_cooldown = 0;
+            } else {
+                roster->set_disciple_status(d->id, GS::HEAL);
+                d->injury_cooldown = cooldown;
+            }
+        }
+
+        const std::string who = disciple_id < 0 ? std::string("无人") : d ? d->name : std::string("未知弟子");
+        const std::string name = task_name_of(task);
+        if (success) {
+            _log_task(fmt::sprintf("[color=#5fd77a][任务成功][/color] %s 完成了任务【%s】，获得灵石×%d、贡献+%d。", who,
+                                   name, reward_shi, contribution),
+                      UiStyleManager::C_SCENE_LOG_SUCCESS);
+        } else if (cooldown > 0) {
+            _log_task(fmt::sprintf("[color=#e06a6a][任务失败][/color] %s 的任务【%s】失败了，受伤需养伤%d个月。", who,
+                                   name, cooldown),
+                      UiStyleManager::C_SCENE_LOG_FAIL);
+        } else {
+            _log_task(fmt::sprintf("[color=#e06a6a][任务失败][/color] %s 的任务【%s】失败了。", who, name),
+                      UiStyleManager::C_SCENE_LOG_FAIL);
+        }
+        task_completed.emit(ToolUtils::get_dict_string(task, "task_id"), success);
+    }
+
+    for (const Variant& task : due) {
+        const std::int64_t idx = _find_task_index(ToolUtils::get_dict_string(task, "task_id"));
+        if (idx >= 0 && assigned_id(_task_pool[static_cast<std::size_t>(idx)]) == assigned_id(task)) {
+            _task_pool.erase(static_cast<std::size_t>(idx));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Idle caches and assignment.
+// ---------------------------------------------------------------------------
+
+void TaskHallManagerBase::_refresh_idle_caches() {
+    _idle_zayi_sorted.clear();
+    _idle_official_sorted.clear();
+    for (auto& bucket : _realm_distribution) bucket.count = 0;
+    const auto* roster = _services.DiscipleManager.get();
+    if (roster == nullptr) return;
+
+    // Idle in the roster but still named on a task (recalled from it): not
+    // the hall's to send out again until that task is over.
+    std::unordered_set<std::int64_t> named;
+    for (const auto& task : _task_pool) {
+        if (assigned_id(task) >= 0) named.insert(assigned_id(task));
+    }
+
+    for (const DisciplePtr& d : roster->get_idle_disciples()) {
+        if (!d || d->is_dead || named.contains(d->id)) continue;
+        if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
+            _idle_zayi_sorted.push_back(d);
+            continue;
+        }
+        _idle_official_sorted.push_back(d);
+        for (auto& bucket : _realm_distribution) {
+            if (d->realm >= bucket.min_realm && d->realm <= bucket.max_realm) {
+                bucket.count += 1;
+                break;
+            }
+        }
+    }
+    auto by_contribution = [](const DisciplePtr& a, const DisciplePtr& b) { return a->contribution < b->contribution; };
+    std::stable_sort(_idle_zayi_sorted.begin(), _idle_zayi_sorted.end(), by_contribution);
+    std::stable_sort(_idle_official_sorted.begin(), _idle_official_sorted.end(), by_contribution);
+}
+
+void TaskHallManagerBase::_assign_idle_disciples() {
+    std::vector<std::size_t> chores;
+    std::vector<std::size_t> battles;
+    for (std::size_t i = 0; i < _task_pool.size(); ++i) {
+        if (assigned_id(_task_pool[i]) >= 0) continue;
+        (_is_chore(_task_pool[i]) ? chores : battles).push_back(i);
+    }
+    // The hardest battle tasks take their pick first.
+    std::stable_sort(battles.begin(), battles.end(), [this](std::size_t a, std::size_t b) {
+        return ToolUtils::get_dict_int(_task_pool[a], "realm_req", 0) >
+               ToolUtils::get_dict_int(_task_pool[b], "realm_req", 0);
+    });
+
+    // Only a living disciple who is still idle is sent.
+    auto available = [](const DisciplePtr& d) { return d && !d->is_dead && d->disciple_status == GS::IDLE; };
+
+    std::vector<bool> zayi_used(_idle_zayi_sorted.size(), false);
+    for (std::size_t idx : chores) {
+        for (std::size_t k = 0; k < _idle_zayi_sorted.size(); ++k) {
+            if (zayi_used[k] || !available(_idle_zayi_sorted[k])) continue;
+            zayi_used[k] = true;
+            _give_task(_task_pool[idx], *_idle_zayi_sorted[k]);
+            break;
+        }
+    }
+
+    std::vector<bool> official_used(_idle_official_sorted.size(), false);
+    for (std::size_t idx : battles) {
+        const std::int64_t realm_req = ToolUtils::get_dict_int(_task_pool[idx], "realm_req", 0);
+        for (std::size_t k = 0; k < _idle_official_sorted.size(); ++k) {
+            const DisciplePtr& d = _idle_official_sorted[k];
+            if (official_used[k] || !available(d) || d->realm < realm_req) continue;
+            official_used[k] = true;
+            _give_task(_task_pool[idx], *d);
+            break;
+        }
+    }
+}
+
+void TaskHallManagerBase::_give_task(Variant& task, const DiscipleData& d) {
+    const std::int64_t duration =
+        ToolUtils::clamp_int(ToolUtils::get_dict_int(task, "base_duration", 1), 0, MAX_TASK_MONTHS);
+    const std::int64_t finish_month = _clock_months() + duration;
+    const std::int64_t battle_month = !_is_chore(task) && duration > 0 ? finish_month - 1 : 0;
+    task["target_disciple_id"] = d.id;
+    task["finish_month"] = finish_month;
+    task["battle_month"] = battle_month;
+    task["battle_executed"] = false;
+    task["battle_result"] = false;
+    task["disciple_name"] = d.name;
+    task["actual_duration"] = duration;
+    if (auto* roster = _services.DiscipleManager.get()) roster->set_disciple_status(d.id, GS::TASK);
+}

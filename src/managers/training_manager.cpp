@@ -1,0 +1,56 @@
+#include "managers/training_manager.h"
+
+#include "common/tool_utils.h"
+#include "data/game_data_tasks.h"
+#include "data/game_enums.h"
+#include "disciple/disciple_data.h"
+#include "managers/combat_system.h"
+#include "managers/disciple_manager.h"
+#include "managers/game_time_manager.h"
+#include "managers/task_hall_manager.h"
+#include "services.h"
+
+void TrainingManagerBase::start() {
+    if (auto* clock = _services.GameTimeManager.get()) {
+        // A skip of several months is one notice and trains once.
+        _month_connection = clock->month_changed.connect([this](std::int64_t, double) { process_training(); });
+    }
+}
+
+void TrainingManagerBase::process_training() {
+    auto* roster = _services.DiscipleManager.get();
+    if (roster == nullptr || _services.CombatSystem == nullptr) return;
+    const auto idle = roster->get_available_disciples(GameData::DISCIPLE_STATUS::IDLE);
+    for (const auto& d : idle) {
+        // Someone posted earlier in this pass, or gone since the list was taken.
+        if (!d || d->is_dead || d->disciple_status != GameData::DISCIPLE_STATUS::IDLE) continue;
+        _train_disciple(*d);
+    }
+}
+
+void TrainingManagerBase::_train_disciple(DiscipleData& d) {
+    Random& random = _services.random;
+    const double go_chance = 0.3 + d.comprehension * 0.005;
+    if (random.randf() > go_chance) return;
+
+    // Inner disciples and above sometimes take the long road.
+    int kind = 0;
+    if (d.rank >= GameData::DISCIPLE_RANK::NEI_MEN && random.randf() < 0.3) kind = 1;
+    const GameData::TrainingEvent* trip = GameData::training_event(kind);
+    if (trip == nullptr) return;
+    const double mult = trip->reward_mult * (1.0 + d.comprehension * 0.02);
+
+    if (random.randf() < trip->battle_chance) {
+        auto& combat = *_services.CombatSystem;
+        const Variant bandit = combat.generate_enemy(BANDIT_NAME, d.realm, d.rank);
+        const Variant me = TaskHallManagerBase::disciple_to_combat_data(&d);
+        const Variant result = combat.start_combat(me, bandit, BANDIT_MAX_ROUNDS);
+        // A draw at the round limit is no way home either.
+        if (ToolUtils::get_dict_string(result, "winner") != "attacker") return;
+    }
+
+    // The gain ignores the realm's cap; the monthly cultivation deals with a
+    // full realm. The trip's stones and herbs are not credited.
+    const double gain = static_cast<double>(GameData::TRAINING_BASE_REWARD) * 0.5 * mult;
+    d.cultivation_exp += static_cast<double>(ToolUtils::clamp_real_to_int64(gain));
+}
