@@ -86,6 +86,10 @@ struct DiscipleData {
     std::string eye_nose;
     std::string mouth;
 
+    // Dead or expelled: is_dead set or the status DEAD. Such a record may stay
+    // in the roster (a guard fallen at a mine) but counts as gone everywhere.
+    bool is_fallen() const { return is_dead || disciple_status == GameData::DISCIPLE_STATUS::DEAD; }
+
     double get_realm_boost() const;
     std::int64_t get_realm_cap() const;
     int get_root_count() const;

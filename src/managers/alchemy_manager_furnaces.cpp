@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/result.h"
 #include "common/tool_utils.h"
 #include "data/game_data_items.h"
 #include "data/game_data_production.h"
@@ -16,17 +17,6 @@
 #include "services.h"
 
 namespace GS = GameData::DISCIPLE_STATUS;
-
-namespace {
-
-Variant add_answer(bool ok, std::string_view reason) {
-    Variant out = Variant::object();
-    out["ok"] = ok;
-    out["reason"] = std::string(reason);
-    return out;
-}
-
-}  // namespace
 
 Variant AlchemyManagerBase::Furnace::to_dict() const {
     Variant out = Variant::object();
@@ -83,7 +73,7 @@ std::shared_ptr<DiscipleData> AlchemyManagerBase::_living_disciple(std::int64_t 
     const auto* roster = _services.DiscipleManager.get();
     if (!roster || disciple_id < 0) return nullptr;
     auto d = roster->get_disciple(disciple_id);
-    if (!d || d->is_dead || d->disciple_status == GS::DEAD) return nullptr;
+    if (!d || d->is_fallen()) return nullptr;
     return d;
 }
 
@@ -110,12 +100,12 @@ bool AlchemyManagerBase::can_add_furnace() const {
 }
 
 Variant AlchemyManagerBase::add_new_furnace() {
-    if (!can_add_furnace()) return add_answer(false, "灵石不足");
-    if (!_services.ResourceManager->reduce_ling_shi(NEW_FURNACE_COST)) return add_answer(false, "扣除灵石失败");
+    if (!can_add_furnace()) return make_result(false, "灵石不足");
+    if (!_services.ResourceManager->reduce_ling_shi(NEW_FURNACE_COST)) return make_result(false, "扣除灵石失败");
     Furnace furnace;
     furnace.furnace_index = static_cast<int>(_furnaces.size());
     _furnaces.push_back(furnace);
-    Variant out = add_answer(true, "");
+    Variant out = make_result(true, "");
     out["furnace_index"] = furnace.furnace_index;
     alchemy_data_changed.emit();
     return out;

@@ -152,7 +152,7 @@ void DiscipleManagerBase::_complete_cultivation() {
 // ---------------------------------------------------------------------------
 
 void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_months) {
-    if (!d || d->is_dead || d->disciple_status == GameData::DISCIPLE_STATUS::DEAD) return;
+    if (!d || d->is_fallen()) return;
     const double months = sane_months(delta_months);
 
     d->consume_lifespan_months(months);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/result.h"
 #include "common/tool_utils.h"
 #include "data/game_data_core.h"
 #include "managers/alchemy_manager.h"
@@ -19,13 +20,6 @@ Variant breakthrough_answer(bool ok, int new_realm, std::string_view reason) {
     Variant answer = Variant::object();
     answer["ok"] = ok;
     answer["new_realm"] = new_realm;
-    answer["reason"] = reason;
-    return answer;
-}
-
-Variant recall_answer(bool ok, std::string_view reason) {
-    Variant answer = Variant::object();
-    answer["ok"] = ok;
     answer["reason"] = reason;
     return answer;
 }
@@ -198,10 +192,10 @@ bool DiscipleManagerBase::_recall_from_mine(const DiscipleData& d) {
 
 Variant DiscipleManagerBase::recall_disciple(std::int64_t disciple_id) {
     const DisciplePtr d = get_disciple(disciple_id);
-    if (!d) return recall_answer(false, "弟子不存在");
+    if (!d) return make_result(false, "弟子不存在");
     const int status = d->disciple_status;
-    if (status == GameData::DISCIPLE_STATUS::DEAD || d->is_dead) return recall_answer(false, "弟子已死亡");
-    if (status == GameData::DISCIPLE_STATUS::IDLE) return recall_answer(true, "弟子已是空闲状态");
+    if (status == GameData::DISCIPLE_STATUS::DEAD || d->is_dead) return make_result(false, "弟子已死亡");
+    if (status == GameData::DISCIPLE_STATUS::IDLE) return make_result(true, "弟子已是空闲状态");
 
     bool released = false;
     if (status == GameData::DISCIPLE_STATUS::FIELD_WORK) {
@@ -213,5 +207,5 @@ Variant DiscipleManagerBase::recall_disciple(std::int64_t disciple_id) {
     // Any other post (tasks, training, healing) is simply left; the service
     // that sent him is not told and any healing months stay as they were.
     if (!released) set_disciple_status(d->id, GameData::DISCIPLE_STATUS::IDLE);
-    return recall_answer(true, "");
+    return make_result(true, "");
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/printf.h>
 
+#include "common/result.h"
 #include "common/tool_utils.h"
 #include "data/game_data_core.h"
 #include "data/game_data_items.h"
@@ -15,17 +16,6 @@
 #include "services.h"
 
 namespace GS = GameData::DISCIPLE_STATUS;
-
-namespace {
-
-Variant keeper_answer(bool ok, std::string_view reason) {
-    Variant answer = Variant::object();
-    answer["ok"] = ok;
-    answer["reason"] = reason;
-    return answer;
-}
-
-}  // namespace
 
 FieldManagerBase::~FieldManagerBase() {
     _building_connection.disconnect();
@@ -105,7 +95,7 @@ FieldManagerBase::DisciplePtr FieldManagerBase::_living_disciple(std::int64_t di
     const auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr) return nullptr;
     DisciplePtr d = roster->get_disciple(disciple_id);
-    if (!d || d->is_dead || d->disciple_status == GS::DEAD) return nullptr;
+    if (!d || d->is_fallen()) return nullptr;
     return d;
 }
 
@@ -124,20 +114,20 @@ void FieldManagerBase::_on_disciple_updated(std::int64_t disciple_id) {
 
 Variant FieldManagerBase::assign_disciple(std::int64_t disciple_id) {
     auto* roster = _services.DiscipleManager.get();
-    if (roster == nullptr) return keeper_answer(false, "弟子管理器未就绪");
+    if (roster == nullptr) return make_result(false, "弟子管理器未就绪");
     // A keeper who has since died still holds the post until he is sent away.
-    if (_current_disciple_id >= 0) return keeper_answer(false, "已有弟子驻守");
+    if (_current_disciple_id >= 0) return make_result(false, "已有弟子驻守");
     const DisciplePtr d = roster->get_disciple(disciple_id);
-    if (!d) return keeper_answer(false, "弟子不存在");
-    if (d->is_dead || d->disciple_status == GS::DEAD) return keeper_answer(false, "弟子已陨落");
-    if (d->disciple_status != GS::IDLE) return keeper_answer(false, "弟子状态不是空闲");
-    if (!roster->set_disciple_status(d->id, GS::FIELD_WORK)) return keeper_answer(false, "设置弟子状态失败");
+    if (!d) return make_result(false, "弟子不存在");
+    if (d->is_fallen()) return make_result(false, "弟子已陨落");
+    if (d->disciple_status != GS::IDLE) return make_result(false, "弟子状态不是空闲");
+    if (!roster->set_disciple_status(d->id, GS::FIELD_WORK)) return make_result(false, "设置弟子状态失败");
 
     _current_disciple_id = d->id;
     _check_pause();
     field_data_changed.emit();
     _log(fmt::sprintf("%s被派往灵药园打理灵田", d->name), UiStyleManager::C_SCENE_LOG_SUCCESS);
-    return keeper_answer(true, "");
+    return make_result(true, "");
 }
 
 bool FieldManagerBase::remove_disciple() {

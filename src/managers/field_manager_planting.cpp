@@ -2,6 +2,7 @@
 
 #include <fmt/printf.h>
 
+#include "common/result.h"
 #include "common/tool_utils.h"
 #include "data/game_data_core.h"
 #include "data/game_data_production.h"
@@ -16,13 +17,6 @@ Variant plant_answer(bool ok, std::string_view reason, int growth_months) {
     answer["ok"] = ok;
     answer["reason"] = reason;
     answer["growth_months"] = growth_months;
-    return answer;
-}
-
-Variant clear_answer(bool ok, std::string_view reason) {
-    Variant answer = Variant::object();
-    answer["ok"] = ok;
-    answer["reason"] = reason;
     return answer;
 }
 
@@ -72,13 +66,13 @@ Variant FieldManagerBase::plant_crop(int field_index, std::string_view crop_id) 
 }
 
 Variant FieldManagerBase::clear_field(int field_index) {
-    if (!_valid_index(field_index)) return clear_answer(false, "灵田不存在");
+    if (!_valid_index(field_index)) return make_result(false, "灵田不存在");
     Variant& field = _fields[static_cast<std::size_t>(field_index)];
-    if (!ToolUtils::get_dict_bool(field, "is_planting")) return clear_answer(false, "该灵田未在种植中");
+    if (!ToolUtils::get_dict_bool(field, "is_planting")) return make_result(false, "该灵田未在种植中");
 
     const std::string crop_id = ToolUtils::get_dict_string(field, "crop_id");
     field = _empty_field(field_index);
     field_data_changed.emit();
     _log(fmt::sprintf("第%d块灵田铲除了%s", field_index + 1, _crop_name(crop_id)), UiStyleManager::C_SCENE_LOG_WARN);
-    return clear_answer(true, "");
+    return make_result(true, "");
 }

@@ -42,8 +42,6 @@ Variant guard_answer(bool ok, std::string_view reason, bool seized = false,
     return answer;
 }
 
-bool is_gone(const DiscipleData& d) { return d.is_dead || d.disciple_status == GS::DEAD; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,7 +90,7 @@ int MineManagerBase::_best_living_realm() const {
     if (roster == nullptr) return 0;
     int best = 0;
     for (const auto& d : roster->get_all()) {
-        if (!d || is_gone(*d)) continue;
+        if (!d || d->is_fallen()) continue;
         best = std::max(best, d->realm);
     }
     return best;
@@ -205,7 +203,7 @@ Variant MineManagerBase::assign_guard(std::string_view mine_uid, std::int64_t di
     if (roster == nullptr) return guard_answer(false, "弟子管理器未就绪");
     const DisciplePtr d = roster->get_disciple(disciple_id);
     if (!d) return guard_answer(false, "弟子不存在");
-    if (is_gone(*d)) return guard_answer(false, "弟子已陨落");
+    if (d->is_fallen()) return guard_answer(false, "弟子已陨落");
     if (d->disciple_status != GS::IDLE) return guard_answer(false, "弟子正忙，无法驻守");
 
     const std::string type = ToolUtils::get_dict_string(mine->record, "mine_type");
@@ -289,7 +287,7 @@ void MineManagerBase::_release_guard(Mine& mine, bool announce) {
     if (roster == nullptr || guard_id < 0) return;
     const DisciplePtr d = roster->get_disciple(guard_id);
     // A guard who died or left the roster is simply dropped.
-    if (!d || is_gone(*d)) return;
+    if (!d || d->is_fallen()) return;
     if (d->disciple_status == GS::MINE_GUARD) roster->set_disciple_status(guard_id, GS::IDLE);
     if (announce) mine_guard_changed.emit(guard_id, mine.uid, false);
 }

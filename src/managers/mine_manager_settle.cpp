@@ -55,8 +55,6 @@ std::string output_text(std::int64_t ling_shi, const Variant& finds) {
     return text;
 }
 
-bool is_gone(const DiscipleData& d) { return d.is_dead || d.disciple_status == GS::DEAD; }
-
 // Reads a counter map of the save: every value a whole number within
 // 0..MAX_COUNT; others are skipped with a warning.
 MineManagerBase::TypeCounts read_counts(const Variant& data, std::string_view key) {
@@ -136,7 +134,7 @@ Variant MineManagerBase::monthly_settle() {
         // above stands.
         if (!manned || roster == nullptr) continue;
         const DisciplePtr guard = roster->get_disciple(guard_id);
-        if (!guard || is_gone(*guard)) continue;
+        if (!guard || guard->is_fallen()) continue;
         const int realm_require = cfg != nullptr ? cfg->realm_require : 0;
         if (guard->realm >= realm_require) continue;
         const double raid_chance = cfg != nullptr ? cfg->raid_chance : 0.0;
@@ -238,7 +236,7 @@ void MineManagerBase::_release_posted_guards() {
         const std::int64_t guard_id = ToolUtils::get_dict_int(mine->record, "guard_disciple_id", -1);
         if (guard_id < 0) continue;
         const DisciplePtr d = roster->get_disciple(guard_id);
-        if (d && !is_gone(*d) && d->disciple_status == GS::MINE_GUARD) roster->set_disciple_status(guard_id, GS::IDLE);
+        if (d && !d->is_fallen() && d->disciple_status == GS::MINE_GUARD) roster->set_disciple_status(guard_id, GS::IDLE);
     }
 }
 
@@ -283,7 +281,7 @@ void MineManagerBase::_repost_guards() {
         }
         if (roster == nullptr) continue;
         const DisciplePtr d = roster->get_disciple(guard_id);
-        if (d && !is_gone(*d) && d->disciple_status == GS::IDLE) {
+        if (d && !d->is_fallen() && d->disciple_status == GS::IDLE) {
             roster->set_disciple_status(guard_id, GS::MINE_GUARD);
             continue;
         }

@@ -29,8 +29,6 @@ constexpr int kElderVacancies = 999;
 
 constexpr std::string_view kDefaultSectName = "青云宗";
 
-bool is_fallen(const DiscipleData& d) { return d.is_dead || d.disciple_status == GameData::DISCIPLE_STATUS::DEAD; }
-
 // "杂役" .. "长老"; a rank outside them has no name.
 std::string rank_short_name(std::int64_t rank) {
     const auto* name = GameData::at_or_null(GameData::RANK_NAMES, rank);
@@ -80,7 +78,7 @@ Variant SectManagerBase::get_qualified_for_competition(int target_rank) const {
     };
     std::vector<Candidate> candidates;
     for (const auto& d : roster->get_all()) {
-        if (!d || is_fallen(*d) || d->rank != target_rank - 1) continue;
+        if (!d || d->is_fallen() || d->rank != target_rank - 1) continue;
         if (d->realm < req->realm || d->contribution < req->contribution) continue;
         double score = static_cast<double>(d->contribution) + static_cast<double>(d->realm) * 100.0 +
                        d->cultivation_exp * 0.01;

@@ -31,10 +31,6 @@ constexpr std::int64_t kOuterPlacesPerDorm = 10;
 // What a rank without a listed contribution asks: more than anyone holds early on.
 constexpr std::int64_t kUnlistedContributionNeed = 9999;
 
-// A fallen record may still sit in the roster (a guard who died at a mine):
-// he holds no rank place and can rise no further.
-bool is_fallen(const DiscipleData& d) { return d.is_dead || d.disciple_status == GameData::DISCIPLE_STATUS::DEAD; }
-
 // Holder fields name the disciple by his id as decimal text.
 std::string holder_text(std::int64_t id) { return std::to_string(id); }
 
@@ -102,7 +98,7 @@ int SectManagerBase::get_rank_occupancy(int target_rank) const {
     if (roster == nullptr) return 0;
     int count = 0;
     for (const auto& d : roster->get_all()) {
-        if (d && !is_fallen(*d) && d->rank == target_rank) ++count;
+        if (d && !d->is_fallen() && d->rank == target_rank) ++count;
     }
     return count;
 }
@@ -112,7 +108,7 @@ std::shared_ptr<DiscipleData> SectManagerBase::find_weakest_in_rank(int target_r
     if (roster == nullptr) return nullptr;
     std::shared_ptr<DiscipleData> weakest;
     for (const auto& d : roster->get_all()) {
-        if (!d || is_fallen(*d) || d->rank != target_rank) continue;
+        if (!d || d->is_fallen() || d->rank != target_rank) continue;
         if (!weakest || d->realm < weakest->realm ||
             (d->realm == weakest->realm && d->cultivation_exp < weakest->cultivation_exp)) {
             weakest = d;
@@ -197,7 +193,7 @@ Variant SectManagerBase::try_promote_rank(std::int64_t disciple_id) {
     if (roster == nullptr) return promote_result(false, "弟子系统未就绪");
     const auto d = roster->get_disciple(disciple_id);
     if (!d) return promote_result(false, "目标弟子不存在");
-    if (is_fallen(*d)) return promote_result(false, "该弟子已陨落，无法晋升");
+    if (d->is_fallen()) return promote_result(false, "该弟子已陨落，无法晋升");
     if (d->rank >= GameData::RANK_MAX) return promote_result(false, "已达到宗门最高职位，无法继续晋升");
 
     const int next_rank = d->rank + 1;
@@ -230,7 +226,7 @@ void SectManagerBase::_check_and_adjust_residences() {
     // pull the roster from under the passes.
     const DiscipleManagerBase::DiscipleList everyone = roster->get_all();
     auto homeless = [this](const std::shared_ptr<DiscipleData>& d, int rank) {
-        return d && !is_fallen(*d) && d->rank == rank && !_has_own_residence(*d, rank);
+        return d && !d->is_fallen() && d->rank == rank && !_has_own_residence(*d, rank);
     };
 
     bool changed = false;

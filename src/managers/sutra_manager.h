@@ -206,7 +206,6 @@ private:
     // Shared helpers.
     static Variant _ok();
     static Variant _fail(std::string_view reason);
-    static bool _is_dead(const DiscipleData& d);
     static Variant& _learned_list(Tower tower, DiscipleData& d);
     static const Variant& _learned_list(Tower tower, const DiscipleData& d);
     static Variant& _study_map(Tower tower, DiscipleData& d);

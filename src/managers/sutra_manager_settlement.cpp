@@ -54,7 +54,7 @@ Variant SutraManagerBase::monthly_settle() {
     // listener might do to it.
     const DiscipleManagerBase::DiscipleList disciples = roster->disciples;
     for (const auto& d : disciples) {
-        if (!d || _is_dead(*d)) continue;
+        if (!d || d->is_fallen()) continue;
         const std::int64_t gain = monthly_gain(d->comprehension, bonus);
         _advance_studies(Tower::master, *d, gain, result["masters_learned"]);
         _advance_studies(Tower::martial, *d, gain, result["martials_learned"]);

@@ -27,15 +27,11 @@ std::string element_name(int element) {
 
 // ---- Disciple helpers ------------------------------------------------------------
 
-bool SutraManagerBase::_is_dead(const DiscipleData& d) {
-    return d.is_dead || d.disciple_status == GameData::DISCIPLE_STATUS::DEAD;
-}
-
 SutraManagerBase::DisciplePtr SutraManagerBase::_living_disciple(std::int64_t disciple_id) const {
     auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr) return nullptr;
     auto d = roster->get_disciple(disciple_id);
-    if (!d || _is_dead(*d)) return nullptr;
+    if (!d || d->is_fallen()) return nullptr;
     return d;
 }
 

@@ -187,7 +187,7 @@ double TaskHallManagerBase::win_chance(const Variant& disciple_data, const Varia
 }
 
 bool TaskHallManagerBase::_execute_task_battle(const Variant& t, const DiscipleData* d) {
-    if (_is_chore(t) || d == nullptr || d->is_dead || d->disciple_status == GameData::DISCIPLE_STATUS::DEAD) {
+    if (_is_chore(t) || d == nullptr || d->is_fallen()) {
         return false;
     }
     const Variant enemy = generate_enemy_from_task(t);

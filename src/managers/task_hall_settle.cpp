@@ -37,7 +37,7 @@ TaskHallManagerBase::DisciplePtr TaskHallManagerBase::_living_disciple(std::int6
     const auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr) return nullptr;
     DisciplePtr d = roster->get_disciple(disciple_id);
-    if (!d || d->is_dead || d->disciple_status == GS::DEAD) return nullptr;
+    if (!d || d->is_fallen()) return nullptr;
     return d;
 }
 
