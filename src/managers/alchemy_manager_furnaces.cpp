@@ -71,10 +71,7 @@ const AlchemyManagerBase::Furnace* AlchemyManagerBase::_furnace_at(std::int64_t 
 
 std::shared_ptr<DiscipleData> AlchemyManagerBase::_living_disciple(std::int64_t disciple_id) const {
     const auto* roster = _services.DiscipleManager.get();
-    if (!roster || disciple_id < 0) return nullptr;
-    auto d = roster->get_disciple(disciple_id);
-    if (!d || d->is_fallen()) return nullptr;
-    return d;
+    return roster != nullptr ? roster->get_living_disciple(disciple_id) : nullptr;
 }
 
 bool AlchemyManagerBase::_is_valid_alchemist(std::int64_t disciple_id) const {

@@ -65,6 +65,9 @@ public:
     // The record of that id, dead ones still in the roster included; null
     // when missing.
     DisciplePtr get_disciple(std::int64_t disciple_id) const;
+    // The record of that id when it is in the roster and not fallen (a dead
+    // record may stay in the roster), else nothing.
+    DisciplePtr get_living_disciple(std::int64_t disciple_id) const;
     // Records in the roster, dead ones included.
     int get_disciple_count() const;
     const DiscipleList& get_all() const { return disciples; }

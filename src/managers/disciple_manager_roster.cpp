@@ -31,6 +31,11 @@ DiscipleManagerBase::DisciplePtr DiscipleManagerBase::get_disciple(std::int64_t 
     return it == _disciple_id_map.end() ? nullptr : it->second;
 }
 
+DiscipleManagerBase::DisciplePtr DiscipleManagerBase::get_living_disciple(std::int64_t disciple_id) const {
+    DisciplePtr d = get_disciple(disciple_id);
+    return d && !d->is_fallen() ? d : nullptr;
+}
+
 int DiscipleManagerBase::get_disciple_count() const { return static_cast<int>(disciples.size()); }
 
 DiscipleManagerBase::DiscipleList DiscipleManagerBase::_records_of(const Index& index, int key,

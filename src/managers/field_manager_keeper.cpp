@@ -91,12 +91,8 @@ const Variant& FieldManagerBase::get_field_data(int field_index) const {
 // ---------------------------------------------------------------------------
 
 FieldManagerBase::DisciplePtr FieldManagerBase::_living_disciple(std::int64_t disciple_id) const {
-    if (disciple_id < 0) return nullptr;
     const auto* roster = _services.DiscipleManager.get();
-    if (roster == nullptr) return nullptr;
-    DisciplePtr d = roster->get_disciple(disciple_id);
-    if (!d || d->is_fallen()) return nullptr;
-    return d;
+    return roster != nullptr ? roster->get_living_disciple(disciple_id) : nullptr;
 }
 
 bool FieldManagerBase::_check_pause() {

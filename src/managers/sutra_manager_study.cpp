@@ -28,11 +28,8 @@ std::string element_name(int element) {
 // ---- Disciple helpers ------------------------------------------------------------
 
 SutraManagerBase::DisciplePtr SutraManagerBase::_living_disciple(std::int64_t disciple_id) const {
-    auto* roster = _services.DiscipleManager.get();
-    if (roster == nullptr) return nullptr;
-    auto d = roster->get_disciple(disciple_id);
-    if (!d || d->is_fallen()) return nullptr;
-    return d;
+    const auto* roster = _services.DiscipleManager.get();
+    return roster != nullptr ? roster->get_living_disciple(disciple_id) : nullptr;
 }
 
 Variant& SutraManagerBase::_learned_list(Tower tower, DiscipleData& d) {

@@ -33,12 +33,8 @@ std::string task_name_of(const Variant& task) {
 }  // namespace
 
 TaskHallManagerBase::DisciplePtr TaskHallManagerBase::_living_disciple(std::int64_t disciple_id) const {
-    if (disciple_id < 0) return nullptr;
     const auto* roster = _services.DiscipleManager.get();
-    if (roster == nullptr) return nullptr;
-    DisciplePtr d = roster->get_disciple(disciple_id);
-    if (!d || d->is_fallen()) return nullptr;
-    return d;
+    return roster != nullptr ? roster->get_living_disciple(disciple_id) : nullptr;
 }
 
 // Only the hall sets TASK, and it never names one disciple on two assigned

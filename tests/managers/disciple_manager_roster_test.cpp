@@ -360,3 +360,16 @@ TEST_F(RosterTest, ContributionIsSpentOnlyWhenHeld) {
     EXPECT_EQ(d->contribution, 0);
     EXPECT_EQ(list_changed, 0);
 }
+
+TEST_F(RosterTest, LivingLookupLeavesOutFallenRecords) {
+    auto alive = add(1);
+    auto fallen_at_mine = add(2);
+    fallen_at_mine->is_dead = true;  // marked dead where he fell, still in the roster
+    auto status_dead = add(3);
+    status_dead->disciple_status = GameData::DISCIPLE_STATUS::DEAD;
+    EXPECT_EQ(roster.get_living_disciple(1), alive);
+    EXPECT_EQ(roster.get_living_disciple(2), nullptr);
+    EXPECT_EQ(roster.get_living_disciple(3), nullptr);
+    EXPECT_EQ(roster.get_living_disciple(99), nullptr);
+    EXPECT_EQ(roster.get_disciple(2), fallen_at_mine);
+}
