@@ -154,6 +154,7 @@ public:
     Variant pavilion_items = Variant::object();
 
 private:
+    void _take_from_stacks(const std::vector<std::string>& uids, std::int64_t amount);
     // Adds a manual without a notice; false when nothing was added.
     bool add_manual_raw(std::string_view manual_id, std::int64_t manual_type, std::int64_t amount);
     bool add_starter_manuals();

@@ -277,14 +277,9 @@ bool ResourceManagerBase::take_from_stack(std::string_view item_uid, std::int64_
     return true;
 }
 
-bool ResourceManagerBase::consume_item(std::string_view item_id, std::int64_t amount) {
-    if (amount <= 0) return false;
-    auto entry = _item_id_index.find(item_id);
-    if (entry == _item_id_index.end() || entry->second.empty()) return false;
-    // Check the whole amount first: a refusal must leave every stack as it was.
-    if (get_item_count(item_id) < amount) return false;
-
-    const std::vector<std::string> uids = entry->second;  // the walk removes emptied stacks
+// Takes `amount` pieces from the stacks in order, emptying each before the
+// next; the caller has checked that they hold that many.
+void ResourceManagerBase::_take_from_stacks(const std::vector<std::string>& uids, std::int64_t amount) {
     std::int64_t due = amount;
     for (const auto& uid : uids) {
         const Variant* stack = find_stack(uid);
@@ -293,6 +288,17 @@ bool ResourceManagerBase::consume_item(std::string_view item_id, std::int64_t am
         if (take > 0 && take_from_stack(uid, take)) due -= take;
         if (due == 0) break;
     }
+}
+
+bool ResourceManagerBase::consume_item(std::string_view item_id, std::int64_t amount) {
+    if (amount <= 0) return false;
+    auto entry = _item_id_index.find(item_id);
+    if (entry == _item_id_index.end() || entry->second.empty()) return false;
+    // Check the whole amount first: a refusal must leave every stack as it was.
+    if (get_item_count(item_id) < amount) return false;
+
+    const std::vector<std::string> uids = entry->second;  // the walk removes emptied stacks
+    _take_from_stacks(uids, amount);
     notify_resource_changed();
     return true;
 }
@@ -306,14 +312,7 @@ bool ResourceManagerBase::remove_manual_item(std::string_view manual_id, std::in
     for (const auto& stack : pavilion_items) {
         if (is_manual_of(stack, manual_id, manual_type)) uids.push_back(ToolUtils::get_dict_string(stack, "item_uid"));
     }
-    std::int64_t due = amount;
-    for (const auto& uid : uids) {
-        const Variant* stack = find_stack(uid);
-        if (stack == nullptr) continue;
-        const std::int64_t take = std::min(std::max<std::int64_t>(stack_count(*stack), 0), due);
-        if (take > 0 && take_from_stack(uid, take)) due -= take;
-        if (due == 0) break;
-    }
+    _take_from_stacks(uids, amount);
     notify_resource_changed();
     return true;
 }
