@@ -38,10 +38,10 @@ void fill_roster(Services& services, Random& random, int count) {
         if (i % 4 == 0 && !residences.empty()) {
             d->residence_uid = residences[static_cast<std::size_t>(i) % residences.size()]["uid"].get<std::string>();
         }
-        d->learned_skills = Variant::array({Variant{{"id", "skill_fan_jin"}, {"layer", 1}, {"exp", 10.0}},
-                                            Variant{{"id", 6}, {"layer", 2}, {"exp", 0.0}}});
-        d->martial_skills = Variant::array({Variant{{"id", "martial_metal_ling"}, {"layer", 0}, {"exp", 0.0}},
-                                            Variant{{"id", 3}, {"layer", 1}, {"exp", 0.0}}});
+        d->learned_skills = {SkillEntry::catalogue(SkillKind::master, "skill_fan_jin", 1, 10.0),
+                             SkillEntry::library(6, 2, 0.0)};
+        d->martial_skills = {SkillEntry::catalogue(SkillKind::martial, "martial_metal_ling", 0, 0.0),
+                             SkillEntry::library(3, 1, 0.0)};
         d->mark_attr_cache_dirty();
         services.DiscipleManager->add_disciple(d);
     }

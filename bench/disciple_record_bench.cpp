@@ -29,8 +29,8 @@ std::vector<DiscipleData> make_roster(const Services& services, Random& random, 
         DiscipleData d(&services, i + 1, "林青云", {0, 3}, talents, PhysiqueConfig::random_by_grade(random, 1), 1,
                        "男");
         d.realm = static_cast<int>(random.randi_range(0, 69));
-        d.learned_skills = Variant::array({Variant{{"id", "skill_fan_jin"}, {"layer", 3}, {"exp", 10.0}},
-                                           Variant{{"id", 4}, {"layer", 2}, {"exp", 0.0}}});
+        d.learned_skills = {SkillEntry::catalogue(SkillKind::master, "skill_fan_jin", 3, 10.0),
+                            SkillEntry::library(4, 2, 0.0)};
         roster.push_back(std::move(d));
     }
     return roster;

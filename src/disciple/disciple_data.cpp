@@ -74,24 +74,39 @@ std::vector<TalentEntry> read_talents(const Variant& data) {
     return talents;
 }
 
-Variant copy_dict_entries(const Variant& list) {
-    Variant out = Variant::array();
-    for (const auto& entry : list) {
-        if (entry.is_object()) out.push_back(entry);
+// The entries of a saved skill list; an entry without a usable id is dropped.
+// `cap` (when not 0) is the most a disciple may hold: a longer list is a
+// damaged save, and the rest is dropped with a warning.
+SkillEntries read_skill_entries(const Variant& list, SkillKind kind, std::size_t cap, std::int64_t id,
+                                std::string_view key) {
+    SkillEntries out;
+    out.reserve(list.size());
+    for (const auto& value : list) {
+        auto entry = SkillEntry::from_dict(kind, value);
+        if (!entry) {
+            push_warning(fmt::format("[读档] 弟子技能条目无效，已跳过 | id:{} 列表:{}", id, key));
+            continue;
+        }
+        if (cap != 0 && out.size() >= cap) {
+            push_warning(fmt::format("[读档] 弟子技能超出上限，多余条目已舍弃 | id:{} 列表:{} 上限:{}", id, key, cap));
+            break;
+        }
+        out.push_back(std::move(*entry));
     }
     return out;
 }
 
-Variant read_studies(const Variant& dict) {
-    Variant out = Variant::object();
-    for (const auto& item : dict.items()) out[item.key()] = ToolUtils::as_int(item.value());
+// Catalogue id -> progress; at most `cap` studies, as the pavilion allows.
+StudyMap read_studies(const Variant& dict, std::size_t cap, std::int64_t id, std::string_view key) {
+    StudyMap out;
+    for (const auto& item : dict.items()) {
+        if (out.size() >= cap) {
+            push_warning(fmt::format("[读档] 弟子参悟超出上限，多余条目已舍弃 | id:{} 列表:{} 上限:{}", id, key, cap));
+            break;
+        }
+        out[item.key()] = std::max<std::int64_t>(0, ToolUtils::as_int(item.value()));
+    }
     return out;
-}
-
-// The library id of a skill entry held as a number; catalogue ids are texts.
-std::optional<std::int64_t> library_id(const Variant& id) {
-    if (!id.is_number()) return std::nullopt;
-    return ToolUtils::to_int(id);
 }
 
 }  // namespace
@@ -207,21 +222,18 @@ void DiscipleData::rebuild_attr_cache() const {
     if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) add_all(physique->attrs);
 
     for (const auto& entry : learned_skills) {
-        if (!entry.is_object() || !entry.contains("id")) continue;
-        const std::int64_t layer = get_dict_int(entry, "layer", 0);
-        if (layer < 1) continue;
-        const double layers = static_cast<double>(layer);
-        const Variant& id = entry["id"];
-        if (id.is_string()) {
-            const auto* row = GameData::find_skill(id.get<std::string>());
+        if (entry.layer < 1) continue;
+        const double layers = static_cast<double>(entry.layer);
+        if (!entry.from_library) {
+            const auto* row = entry.master_row();
             if (row == nullptr) continue;
             for (const auto& tag : row->tag_base) {
                 if (tag.attr < 0 || tag.attr >= GameData::ATTR_COUNT) continue;
                 values[static_cast<std::size_t>(tag.attr)] += tag.amount * row->base_coeff * layers;
             }
-        } else if (const auto lib_id = library_id(id)) {
-            const bool in_library =
-                services != nullptr && services->SkillManager && services->SkillManager->get_skill(*lib_id) != nullptr;
+        } else {
+            const bool in_library = services != nullptr && services->SkillManager &&
+                                    services->SkillManager->get_skill(entry.library_id) != nullptr;
             if (!in_library) continue;
             for (std::size_t a = 0; a < values.size(); ++a) {
                 values[a] += GameData::SKILL_TAG_BONUS_PER_LAYER[a] * layers;
@@ -265,10 +277,10 @@ Variant DiscipleData::to_dict() const {
     d["cultivation_exp"] = cultivation_exp;
     d["break_fail_stack"] = break_fail_stack;
     d["lifespan_use_counts"] = lifespan_use_counts;
-    d["learned_skills"] = copy_dict_entries(learned_skills);
-    d["martial_skills"] = copy_dict_entries(martial_skills);
-    d["studying_master"] = studying_master;
-    d["studying_martial"] = studying_martial;
+    d["learned_skills"] = skill_entries_to_dict(learned_skills);
+    d["martial_skills"] = skill_entries_to_dict(martial_skills);
+    d["studying_master"] = studying_master.to_dict();
+    d["studying_martial"] = studying_martial.to_dict();
     d["talents"] = std::move(talent_list);
     d["physique_name"] = physique_name;
     d["physique_grade"] = physique_grade;
@@ -310,10 +322,19 @@ DiscipleData DiscipleData::from_dict(const Services* services, const Variant& da
     d.cultivation_exp = get_dict_float(data, "cultivation_exp", 0.0);
     d.break_fail_stack = read_int(data, "break_fail_stack", 0, 0, kMaxBreakFailStack);
     d.lifespan_use_counts = ToolUtils::get_dict_dict(data, "lifespan_use_counts");
-    d.learned_skills = copy_dict_entries(ToolUtils::get_dict_array(data, "learned_skills"));
-    d.martial_skills = copy_dict_entries(ToolUtils::get_dict_array(data, "martial_skills"));
-    d.studying_master = read_studies(ToolUtils::get_dict_dict(data, "studying_master"));
-    d.studying_martial = read_studies(ToolUtils::get_dict_dict(data, "studying_martial"));
+    // Both ways of learning a master skill stop at the cap, so no game holds
+    // more; the pavilion takes up no study beyond the caps either. Martial
+    // skills granted from the library have no cap.
+    constexpr auto kMasterCap = static_cast<std::size_t>(GameData::MAX_SKILL_PER_DISCIPLE);
+    constexpr auto kMartialCap = static_cast<std::size_t>(GameData::MAX_MARTIAL_PER_DISCIPLE);
+    d.learned_skills = read_skill_entries(ToolUtils::get_dict_array(data, "learned_skills"), SkillKind::master,
+                                          kMasterCap, d.id, "learned_skills");
+    d.martial_skills =
+        read_skill_entries(ToolUtils::get_dict_array(data, "martial_skills"), SkillKind::martial, 0, d.id, "martial_skills");
+    d.studying_master =
+        read_studies(ToolUtils::get_dict_dict(data, "studying_master"), kMasterCap, d.id, "studying_master");
+    d.studying_martial =
+        read_studies(ToolUtils::get_dict_dict(data, "studying_martial"), kMartialCap, d.id, "studying_martial");
     d.injury_cooldown = read_whole(data, "injury_cooldown", 0, 0, MAX_INJURY_COOLDOWN);
     d.join_month = read_whole(data, "join_month", 0, 0, MAX_MONTH_COUNT);
     d.join_age_months = read_whole(data, "join_age_months", 192, 0, MAX_MONTH_COUNT);

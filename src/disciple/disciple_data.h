@@ -8,6 +8,7 @@
 
 #include "common/variant.h"
 #include "data/game_enums.h"
+#include "disciple/skill_entry.h"
 
 class Services;
 
@@ -65,10 +66,10 @@ struct DiscipleData {
     double cultivation_exp = 0.0;
     int break_fail_stack = 0;                         // 0..10
     Variant lifespan_use_counts = Variant::object();  // item id -> effective uses
-    Variant learned_skills = Variant::array();        // [{"id", "layer", "exp"}]
-    Variant martial_skills = Variant::array();        // [{"id", "layer", "exp"}]
-    Variant studying_master = Variant::object();      // catalogue id -> study experience
-    Variant studying_martial = Variant::object();     // catalogue id -> study experience
+    SkillEntries learned_skills;  // master skills
+    SkillEntries martial_skills;
+    StudyMap studying_master;   // catalogue id -> study experience
+    StudyMap studying_martial;  // catalogue id -> study experience
     std::vector<TalentEntry> talents;
     std::string physique_name;
     int physique_grade = 0;
@@ -80,6 +81,10 @@ struct DiscipleData {
     bool is_dead = false;
     std::int64_t contribution = 0;
     std::string residence_uid;
+    // Where residence_uid last stood in the sect's residence list: the month
+    // reads the residence through it and checks the uid, so a list that
+    // changed is searched once more.
+    mutable int residence_hint = -1;
     bool is_focus_train = false;
     std::string avatar_full;  // "assets/avatar/<gender>/<file>", or empty
     std::string head_frame;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -223,12 +224,28 @@ private:
     bool _recall_from_mine(const DiscipleData& d);
 
     // Cultivation.
+    // The grades of the skill libraries' records by id, taken when a run
+    // starts: the month looks up every library entry, and the libraries only
+    // change when a game is loaded, which finishes the open run first.
+    class LibraryGrades {
+    public:
+        void take(const Services& services);
+        std::optional<int> master(std::int64_t id) const { return find(_master, id); }
+        std::optional<int> martial(std::int64_t id) const { return find(_martial, id); }
+
+    private:
+        using Table = std::vector<std::pair<std::int64_t, int>>;  // sorted by id
+        static std::optional<int> find(const Table& table, std::int64_t id);
+        Table _master;
+        Table _martial;
+    };
     struct CultivationRun {
         bool open = false;
         DiscipleList roster;  // the snapshot taken at the start
         std::size_t next = 0;
         double delta_months = 0.0;
         std::function<void()> on_done;
+        LibraryGrades grades;
     };
     // Works through the open run; with the budget, stops after the disciple
     // that spends it and resumes next frame.

@@ -40,35 +40,16 @@ constexpr double kMartialExpPerMonth = 3.0;
 constexpr int kMasterFallbackFixExp = 100;
 constexpr int kMartialFallbackFixExp = 80;
 
-// The skill entry's id: a catalogue id (text) or a library id (number; 0 when
-// the entry has none or holds something else).
-struct EntryId {
-    std::optional<std::string> catalogue;
-    std::int64_t library = 0;
-};
-
-EntryId entry_id(const Variant& entry) {
-    EntryId out;
-    const auto it = entry.find("id");
-    if (it == entry.end()) return out;
-    if (it->is_string()) {
-        out.catalogue = it->get<std::string>();
-    } else {
-        out.library = ToolUtils::as_int(*it, 0);
-    }
-    return out;
-}
-
 // Trains one skill entry whose technique has `grade`; true when a layer was
 // gained. An entry at or above its top layer gains nothing and is left as it
 // is.
-bool train_layers(Variant& entry, int grade, int max_layer, int fallback_fix_exp, double gain) {
-    // A damaged save may hold a negative layer; it trains from layer 0, or the
-    // step need below would go negative and hand out layers for nothing.
-    const std::int64_t stored_layer = std::max<std::int64_t>(0, ToolUtils::get_dict_int(entry, "layer", 0));
+bool train_layers(SkillEntry& entry, int grade, int max_layer, int fallback_fix_exp, double gain) {
+    // A damaged record may hold a negative layer; it trains from layer 0, or
+    // the step need below would go negative and hand out layers for nothing.
+    const std::int64_t stored_layer = std::max<std::int64_t>(0, entry.layer);
     if (stored_layer >= max_layer) return false;
     std::int64_t layer = stored_layer;
-    double exp = ToolUtils::get_dict_float(entry, "exp", 0.0) + gain;
+    double exp = entry.exp + gain;
     const double fix_exp = static_cast<double>(GameData::grade_layer_fix_exp(grade, fallback_fix_exp));
     double need = fix_exp * static_cast<double>(layer + 1);
     while (exp >= need && layer < max_layer) {
@@ -76,8 +57,8 @@ bool train_layers(Variant& entry, int grade, int max_layer, int fallback_fix_exp
         layer += 1;
         need = fix_exp * static_cast<double>(layer + 1);
     }
-    entry["layer"] = layer;
-    entry["exp"] = exp;
+    entry.layer = layer;
+    entry.exp = exp;
     return layer > stored_layer;
 }
 
@@ -93,6 +74,28 @@ double sane_months(double delta_months) {
 // The run.
 // ---------------------------------------------------------------------------
 
+void DiscipleManagerBase::LibraryGrades::take(const Services& services) {
+    _master.clear();
+    _martial.clear();
+    if (const auto* library = services.SkillManager.get()) {
+        for (const auto& s : library->skills) _master.emplace_back(s.id, s.grade);
+    }
+    if (const auto* library = services.MartialSkillManager.get()) {
+        for (const auto& m : library->martial_skills) _martial.emplace_back(m.id, m.grade);
+    }
+    // The first record of an id answers, as the libraries' own lookups do.
+    for (Table* table : {&_master, &_martial}) {
+        std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+}
+
+std::optional<int> DiscipleManagerBase::LibraryGrades::find(const Table& table, std::int64_t id) {
+    const auto it = std::lower_bound(table.begin(), table.end(), id,
+                                     [](const auto& entry, std::int64_t key) { return entry.first < key; });
+    if (it == table.end() || it->first != id) return std::nullopt;
+    return it->second;
+}
+
 void DiscipleManagerBase::process_cultivation(double delta_months, std::function<void()> on_done) {
     // The settlement never starts a second run while one is open; should
     // anything do it, the open month is settled in full first, so no disciple
@@ -105,6 +108,7 @@ void DiscipleManagerBase::process_cultivation(double delta_months, std::function
     _cultivation.next = 0;
     _cultivation.delta_months = sane_months(delta_months);
     _cultivation.on_done = std::move(on_done);
+    _cultivation.grades.take(_services);
     ++_cultivation_run_id;
     _run_cultivation(true);
 }
@@ -153,6 +157,8 @@ void DiscipleManagerBase::_complete_cultivation() {
 
 void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_months) {
     if (!d || d->is_fallen()) return;
+    // Outside a run the libraries may have changed since the last one.
+    if (!_cultivation.open) _cultivation.grades.take(_services);
     const double months = sane_months(delta_months);
 
     d->consume_lifespan_months(months);
@@ -174,7 +180,7 @@ double DiscipleManagerBase::get_monthly_cultivation_gain(const DiscipleData& d) 
 double DiscipleManagerBase::get_dwelling_bonus(const DiscipleData& d) const {
     if (!d.residence_uid.empty()) {
         if (const auto* sect = _services.SectManager.get()) {
-            const Variant* residence = sect->get_residence_live_by_uid(d.residence_uid);
+            const Variant* residence = sect->residence_of(d);
             if (residence != nullptr && residence->is_object() && !residence->empty()) {
                 const auto level = ToolUtils::get_dict_int(*residence, "level", 1);
                 return 1.0 + static_cast<double>(level) * kDwellingBonusPerLevel;
@@ -190,22 +196,19 @@ double DiscipleManagerBase::get_dwelling_bonus(const DiscipleData& d) const {
 }
 
 void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_months) {
-    if (!d.learned_skills.is_array()) return;
+    if (d.learned_skills.empty()) return;
     const double gain = kMasterExpPerMonth * (1.0 + d.comprehension / kMasterComprehensionDivisor) * delta_months;
     bool layer_gained = false;
     for (auto& entry : d.learned_skills) {
-        if (!entry.is_object()) continue;
-        const EntryId id = entry_id(entry);
         int grade = 0;
-        if (id.catalogue) {
-            const auto* row = GameData::find_skill(*id.catalogue);
+        if (!entry.from_library) {
+            const auto* row = entry.master_row();
             if (row == nullptr) continue;
             grade = row->grade;
         } else {
-            const auto* library = _services.SkillManager.get();
-            const SkillData* skill = library ? library->get_skill(id.library) : nullptr;
-            if (skill == nullptr) continue;
-            grade = skill->grade;
+            const auto found = _cultivation.grades.master(entry.library_id);
+            if (!found) continue;
+            grade = *found;
         }
         layer_gained |= train_layers(entry, grade, GameData::skill_max_layer(grade), kMasterFallbackFixExp, gain);
     }
@@ -214,21 +217,18 @@ void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_mon
 }
 
 void DiscipleManagerBase::_train_martial_skills(DiscipleData& d, double delta_months) {
-    if (!d.martial_skills.is_array()) return;
+    if (d.martial_skills.empty()) return;
     const double gain = kMartialExpPerMonth * delta_months;
     for (auto& entry : d.martial_skills) {
-        if (!entry.is_object()) continue;
-        const EntryId id = entry_id(entry);
         int grade = 0;
-        if (id.catalogue) {
-            const auto* row = GameData::find_martial(*id.catalogue);
+        if (!entry.from_library) {
+            const auto* row = entry.martial_row();
             if (row == nullptr) continue;
             grade = row->grade;
         } else {
-            const auto* library = _services.MartialSkillManager.get();
-            const MartialSkillData* skill = library ? library->get_martial_skill(id.library) : nullptr;
-            if (skill == nullptr) continue;
-            grade = skill->grade;
+            const auto found = _cultivation.grades.martial(entry.library_id);
+            if (!found) continue;
+            grade = *found;
         }
         // Moves do not feed the final attributes: the cache stays valid.
         train_layers(entry, grade, GameData::martial_max_layer(grade), kMartialFallbackFixExp, gain);

@@ -39,16 +39,6 @@ std::string id_by_index(const Rows& rows, std::int64_t idx, std::string_view nam
     return std::string(id_of(rows[static_cast<std::size_t>(idx)]));
 }
 
-// Whether a skill entry names that library id. Entries with catalogue ids
-// (texts) never do.
-bool entry_names_library_id(const Variant& entry, std::int64_t library_id) {
-    if (!entry.is_object()) return false;
-    auto it = entry.find("id");
-    if (it == entry.end() || !it->is_number()) return false;
-    if (it->is_number_float()) return it->get<double>() == static_cast<double>(library_id);
-    return ToolUtils::to_int(*it) == library_id;
-}
-
 }  // namespace
 
 void MartialSkillManagerBase::start() { build_default_library(); }
@@ -75,16 +65,11 @@ bool MartialSkillManagerBase::disciple_learn_martial(std::int64_t disciple_id, s
     const auto disciple = roster->get_disciple(disciple_id);
     if (!disciple) return false;
     if (get_martial_skill(martial_id) == nullptr) return false;
-    Variant& held = disciple->martial_skills;
-    if (!held.is_array()) return false;
-    for (const Variant& entry : held) {
-        if (entry_names_library_id(entry, martial_id)) return false;
+    SkillEntries& held = disciple->martial_skills;
+    for (const SkillEntry& entry : held) {
+        if (entry.names_library_id(martial_id)) return false;
     }
-    Variant entry = make_dict();
-    entry["id"] = martial_id;
-    entry["layer"] = 0;
-    entry["exp"] = 0.0;
-    held.push_back(std::move(entry));
+    held.push_back(SkillEntry::library(martial_id));
     martial_list_changed.emit();
     return true;
 }

@@ -60,6 +60,10 @@ public:
     // (build, removal, load).
     Variant* get_residence_live_by_uid(std::string_view uid);
     const Variant* get_residence_live_by_uid(std::string_view uid) const;
+    // The residence the disciple's residence_uid names, or null: through his
+    // residence_hint first (kept up to date here), so that the month finds
+    // it without searching the list.
+    const Variant* residence_of(const DiscipleData& d) const;
 
     // "百工通舍", "青衫寮舍", "静修独院", "洞天洞府 Lv.%d" / "%s Lv.%d" (custom
     // name), or "未知居所".

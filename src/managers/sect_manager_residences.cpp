@@ -237,6 +237,18 @@ const Variant* SectManagerBase::get_residence_live_by_uid(std::string_view uid) 
     return i < 0 ? nullptr : &residence_list[static_cast<std::size_t>(i)];
 }
 
+const Variant* SectManagerBase::residence_of(const DiscipleData& d) const {
+    if (d.residence_uid.empty() || !residence_list.is_array()) return nullptr;
+    if (const Variant* rec = GameData::at_or_null(residence_list, d.residence_hint); rec != nullptr && rec->is_object()) {
+        // The uid is the first key of a record this service makes.
+        auto it = rec->find("uid");
+        if (it != rec->end() && it->is_string() && it->get_ref<const std::string&>() == d.residence_uid) return rec;
+    }
+    const std::int64_t i = find_residence_index(d.residence_uid);
+    d.residence_hint = static_cast<int>(i);
+    return i < 0 ? nullptr : &residence_list[static_cast<std::size_t>(i)];
+}
+
 std::string SectManagerBase::get_residence_display_name(const Variant& res_data) const {
     const std::string type = type_of(res_data);
     if (type == kBareHouse) return "百工通舍";

@@ -29,19 +29,6 @@ void SkillManagerBase::build_default_library() {
     skill_list_changed.emit();
 }
 
-namespace {
-
-// Whether a skill entry names that library id. Entries with catalogue ids
-// (texts) never do.
-bool entry_names_library_id(const Variant& entry, std::int64_t library_id) {
-    if (!entry.is_object()) return false;
-    auto it = entry.find("id");
-    if (it == entry.end() || !it->is_number()) return false;
-    if (it->is_number_float()) return it->get<double>() == static_cast<double>(library_id);
-    return ToolUtils::to_int(*it) == library_id;
-}
-
-}  // namespace
 
 bool SkillManagerBase::disciple_learn_skill(std::int64_t disciple_id, std::int64_t skill_id) {
     auto* roster = _services.DiscipleManager.get();
@@ -50,19 +37,14 @@ bool SkillManagerBase::disciple_learn_skill(std::int64_t disciple_id, std::int64
     if (!disciple) return false;
     const SkillData* skill = get_skill(skill_id);
     if (skill == nullptr) return false;
-    Variant& learned = disciple->learned_skills;
-    if (!learned.is_array()) return false;
+    SkillEntries& learned = disciple->learned_skills;
     // Studies still under way in the pavilion do not count here.
     if (static_cast<std::int64_t>(learned.size()) >= GameData::MAX_SKILL_PER_DISCIPLE) return false;
-    for (const Variant& entry : learned) {
-        if (entry_names_library_id(entry, skill_id)) return false;
+    for (const SkillEntry& entry : learned) {
+        if (entry.names_library_id(skill_id)) return false;
     }
     if (!GameData::element_matches_roots(skill->element_type, disciple->spirit_roots)) return false;
-    Variant entry = make_dict();
-    entry["id"] = skill_id;
-    entry["layer"] = 0;
-    entry["exp"] = 0.0;
-    learned.push_back(std::move(entry));
+    learned.push_back(SkillEntry::library(skill_id));
     // A layer of 0 adds nothing, so the disciple's attributes stand as they are.
     skill_list_changed.emit();
     return true;

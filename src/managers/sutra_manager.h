@@ -13,6 +13,7 @@
 #include "common/color.h"
 #include "common/signal.h"
 #include "common/variant.h"
+#include "disciple/skill_entry.h"
 
 class Services;
 struct DiscipleData;
@@ -159,6 +160,14 @@ private:
     FloorMap& _floors(Tower tower) { return tower == Tower::master ? master_floors : martial_floors; }
     const FloorMap& _floors(Tower tower) const { return tower == Tower::master ? master_floors : martial_floors; }
     static std::optional<BookInfo> _find_book(Tower tower, std::string_view id);
+    // Grade and element of a catalogue row, without copying its name: what
+    // the month asks of every study.
+    struct BookRow {
+        bool found = false;
+        int grade = 0;
+        int element = 0;
+    };
+    static BookRow _book_row(Tower tower, std::string_view id);
     static std::string _book_name(Tower tower, std::string_view id);
     Variant _assign(Tower tower, std::string_view id, std::int64_t floor);
     Variant _recycle(Tower tower, std::string_view id);
@@ -206,10 +215,10 @@ private:
     // Shared helpers.
     static Variant _ok();
     static Variant _fail(std::string_view reason);
-    static Variant& _learned_list(Tower tower, DiscipleData& d);
-    static const Variant& _learned_list(Tower tower, const DiscipleData& d);
-    static Variant& _study_map(Tower tower, DiscipleData& d);
-    static const Variant& _study_map(Tower tower, const DiscipleData& d);
+    static SkillEntries& _learned_list(Tower tower, DiscipleData& d);
+    static const SkillEntries& _learned_list(Tower tower, const DiscipleData& d);
+    static StudyMap& _study_map(Tower tower, DiscipleData& d);
+    static const StudyMap& _study_map(Tower tower, const DiscipleData& d);
     static bool _holds(Tower tower, const DiscipleData& d, std::string_view id);
     static bool _studies(Tower tower, const DiscipleData& d, std::string_view id);
     static std::size_t _slots_used(Tower tower, const DiscipleData& d);

@@ -85,6 +85,15 @@ std::optional<SutraManagerBase::BookInfo> SutraManagerBase::_find_book(Tower tow
     return BookInfo{std::string(row->name.empty() ? id : row->name), row->grade, row->element};
 }
 
+SutraManagerBase::BookRow SutraManagerBase::_book_row(Tower tower, std::string_view id) {
+    if (tower == Tower::master) {
+        const auto* row = GameData::find_skill(id);
+        return row == nullptr ? BookRow{} : BookRow{true, row->grade, row->element};
+    }
+    const auto* row = GameData::find_martial(id);
+    return row == nullptr ? BookRow{} : BookRow{true, row->grade, row->element};
+}
+
 std::string SutraManagerBase::_book_name(Tower tower, std::string_view id) {
     if (auto book = _find_book(tower, id)) return book->name;
     return std::string(id);

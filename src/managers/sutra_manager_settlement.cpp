@@ -98,44 +98,46 @@ const SutraManagerBase::AccessSet* SutraManagerBase::_access_set(Tower tower, st
 }
 
 void SutraManagerBase::_advance_studies(Tower tower, DiscipleData& d, std::int64_t gain, Variant& learned) {
+    StudyMap& studies = _study_map(tower, d);
+    if (studies.empty()) return;
     const AccessSet* access = _access_set(tower, d.rank);
-    const Variant studies = _study_map(tower, d);
-    Variant kept = Variant::object();
-    for (const auto& [id, value] : studies.items()) {
-        const auto book = _find_book(tower, id);
+    // In place: granting a book writes the learned list and the log, never
+    // the studies.
+    studies.retain([&](const std::string& id, std::int64_t& value) {
+        const BookRow book = _book_row(tower, id);
         // A book the catalogue no longer knows cannot be taught: its study ends.
-        if (!book) continue;
-        const std::int64_t progress = ToolUtils::clamp_int(ToolUtils::as_int(value, 0), 0, kMaxStudyExp);
+        if (!book.found) return false;
+        const std::int64_t progress = ToolUtils::clamp_int(value, 0, kMaxStudyExp);
         const bool in_reach = access != nullptr && access->lookup.contains(id) &&
-                              GameData::element_matches_roots(book->element, d.spirit_roots);
+                              GameData::element_matches_roots(book.element, d.spirit_roots);
         // Out of reach (returned, moved up, roots not suited): it waits.
         if (!in_reach) {
-            kept[id] = progress;
-            continue;
+            value = progress;
+            return true;
         }
-        const std::int64_t need = GameData::grade_layer_fix_exp(book->grade, GameData::GRADE_LAYER_FIX_EXP[0].value);
+        const std::int64_t need = GameData::grade_layer_fix_exp(book.grade, GameData::GRADE_LAYER_FIX_EXP[0].value);
         if (progress + gain < need) {
-            kept[id] = progress + gain;
-            continue;
+            value = progress + gain;
+            return true;
         }
         // Finished: the study ends whatever the grant says, but only a book
         // actually taught is reported (the surplus is lost).
         const bool taught = tower == Tower::master ? _learn_master_skill(d, id) : _learn_martial_skill(d, id);
-        if (!taught) continue;
+        if (!taught) return false;
         Variant entry = Variant::object();
         entry["disciple_id"] = d.id;
         entry[tower == Tower::master ? "skill_id" : "martial_id"] = id;
-        entry["skill_name"] = book->name;
+        entry["skill_name"] = _book_name(tower, id);
         learned.push_back(std::move(entry));
-    }
-    _study_map(tower, d) = std::move(kept);
+        return false;
+    });
 }
 
 bool SutraManagerBase::_learn_master_skill(DiscipleData& d, const std::string& skill_id) {
-    Variant& learned = _learned_list(Tower::master, d);
+    SkillEntries& learned = _learned_list(Tower::master, d);
     if (learned.size() >= static_cast<std::size_t>(GameData::MAX_SKILL_PER_DISCIPLE)) return false;
     if (_holds(Tower::master, d, skill_id)) return false;
-    learned.push_back(Variant{{"id", skill_id}, {"layer", 1}, {"exp", 0.0}});
+    learned.push_back(SkillEntry::catalogue(SkillKind::master, skill_id, 1, 0.0));
     d.mark_attr_cache_dirty();
     _log(fmt::sprintf("%s参悟【%s】有成，掌握入门！", d.name, _book_name(Tower::master, skill_id)),
          UiStyleManager::C_SCENE_SUTRA_SUCCESS);
@@ -143,10 +145,10 @@ bool SutraManagerBase::_learn_master_skill(DiscipleData& d, const std::string& s
 }
 
 bool SutraManagerBase::_learn_martial_skill(DiscipleData& d, const std::string& martial_id) {
-    Variant& learned = _learned_list(Tower::martial, d);
+    SkillEntries& learned = _learned_list(Tower::martial, d);
     if (learned.size() >= static_cast<std::size_t>(GameData::MAX_MARTIAL_PER_DISCIPLE)) return false;
     if (_holds(Tower::martial, d, martial_id)) return false;
-    learned.push_back(Variant{{"id", martial_id}, {"layer", 1}, {"exp", 0.0}});
+    learned.push_back(SkillEntry::catalogue(SkillKind::martial, martial_id, 1, 0.0));
     _log(fmt::sprintf("%s参悟武技【%s】有成，掌握入门！", d.name, _book_name(Tower::martial, martial_id)),
          UiStyleManager::C_SCENE_SUTRA_SUCCESS);
     return true;
@@ -172,9 +174,9 @@ void SutraManagerBase::_pick_from(Tower tower, DiscipleData& d, const std::vecto
         int grade = 0;
         // An id the catalogue lacks counts as the lowest grade and skips the
         // root test.
-        if (const auto book = _find_book(tower, id)) {
-            if (!GameData::element_matches_roots(book->element, d.spirit_roots)) continue;
-            grade = book->grade;
+        if (const BookRow book = _book_row(tower, id); book.found) {
+            if (!GameData::element_matches_roots(book.element, d.spirit_roots)) continue;
+            grade = book.grade;
         }
         // Strictly higher: among equal grades the first in order stays.
         if (grade > best_grade) {

@@ -32,47 +32,33 @@ SutraManagerBase::DisciplePtr SutraManagerBase::_living_disciple(std::int64_t di
     return roster != nullptr ? roster->get_living_disciple(disciple_id) : nullptr;
 }
 
-Variant& SutraManagerBase::_learned_list(Tower tower, DiscipleData& d) {
-    Variant& list = tower == Tower::master ? d.learned_skills : d.martial_skills;
-    // A list damaged into another kind is started afresh before it is written.
-    if (!list.is_array()) list = Variant::array();
-    return list;
-}
-
-const Variant& SutraManagerBase::_learned_list(Tower tower, const DiscipleData& d) {
+SkillEntries& SutraManagerBase::_learned_list(Tower tower, DiscipleData& d) {
     return tower == Tower::master ? d.learned_skills : d.martial_skills;
 }
 
-Variant& SutraManagerBase::_study_map(Tower tower, DiscipleData& d) {
-    Variant& map = tower == Tower::master ? d.studying_master : d.studying_martial;
-    if (!map.is_object()) map = Variant::object();
-    return map;
+const SkillEntries& SutraManagerBase::_learned_list(Tower tower, const DiscipleData& d) {
+    return tower == Tower::master ? d.learned_skills : d.martial_skills;
 }
 
-const Variant& SutraManagerBase::_study_map(Tower tower, const DiscipleData& d) {
+StudyMap& SutraManagerBase::_study_map(Tower tower, DiscipleData& d) {
+    return tower == Tower::master ? d.studying_master : d.studying_martial;
+}
+
+const StudyMap& SutraManagerBase::_study_map(Tower tower, const DiscipleData& d) {
     return tower == Tower::master ? d.studying_master : d.studying_martial;
 }
 
 bool SutraManagerBase::_holds(Tower tower, const DiscipleData& d, std::string_view id) {
-    const Variant& list = _learned_list(tower, d);
-    if (!list.is_array()) return false;
-    return std::any_of(list.begin(), list.end(), [&](const Variant& entry) {
-        // Ids compared as text: a library skill's number never passes for a
-        // catalogue id.
-        return entry.is_object() && entry.contains("id") && !entry["id"].is_null() &&
-               _dict_get_str(entry, "id", "") == id;
-    });
+    const SkillEntries& list = _learned_list(tower, d);
+    return std::any_of(list.begin(), list.end(), [id](const SkillEntry& entry) { return entry.id_text_is(id); });
 }
 
 bool SutraManagerBase::_studies(Tower tower, const DiscipleData& d, std::string_view id) {
-    const Variant& map = _study_map(tower, d);
-    return map.is_object() && map.contains(id);
+    return _study_map(tower, d).contains(id);
 }
 
 std::size_t SutraManagerBase::_slots_used(Tower tower, const DiscipleData& d) {
-    const Variant& list = _learned_list(tower, d);
-    const Variant& map = _study_map(tower, d);
-    return (list.is_array() ? list.size() : 0) + (map.is_object() ? map.size() : 0);
+    return _learned_list(tower, d).size() + _study_map(tower, d).size();
 }
 
 std::size_t SutraManagerBase::_slot_cap(Tower tower) {
@@ -115,7 +101,7 @@ Variant SutraManagerBase::_start_study(Tower tower, std::int64_t disciple_id, st
         book && !GameData::element_matches_roots(book->element, d->spirit_roots)) {
         return _fail(fmt::sprintf("弟子灵根不匹配（需%s灵根）", element_name(book->element)));
     }
-    _study_map(tower, *d)[std::string(id)] = 0;
+    _study_map(tower, *d)[id] = 0;
     sutra_data_changed.emit();
     return _ok();
 }
@@ -125,7 +111,7 @@ Variant SutraManagerBase::_stop_study(Tower tower, std::int64_t disciple_id, std
     if (!d) return _fail("弟子不存在");
     if (!_studies(tower, *d, id)) return _fail(tower == Tower::master ? "未在参悟此功法" : "未在参悟此武技");
     // The progress goes with it.
-    _study_map(tower, *d).erase(std::string(id));
+    _study_map(tower, *d).erase(id);
     sutra_data_changed.emit();
     return _ok();
 }
@@ -146,15 +132,9 @@ Variant SutraManagerBase::_forget(Tower tower, std::int64_t disciple_id, std::st
     if (!d) return _fail("弟子不存在");
     if (!_holds(tower, *d, id)) return _fail(master ? "弟子未掌握此心法" : "弟子未掌握此武技");
 
-    Variant& learned = _learned_list(tower, *d);
-    for (std::size_t i = 0; i < learned.size(); ++i) {
-        const Variant& entry = learned[i];
-        if (entry.is_object() && entry.contains("id") && !entry["id"].is_null() &&
-            _dict_get_str(entry, "id", "") == id) {
-            learned.erase(i);
-            break;
-        }
-    }
+    SkillEntries& learned = _learned_list(tower, *d);
+    const auto first = std::find_if(learned.begin(), learned.end(), [id](const SkillEntry& e) { return e.id_text_is(id); });
+    if (first != learned.end()) learned.erase(first);
     if (master) d->mark_attr_cache_dirty();
     // The freed slot is filled at once from what lies within reach now.
     _auto_pick_study(*d);

@@ -63,21 +63,17 @@ Variant move_of(std::string_view name, double ratio, std::int64_t mp, std::int64
 
 // The move of one entry of a disciple's martial_skills, or null for an entry
 // whose id finds nothing.
-Variant move_of_entry(const DiscipleData& d, const Variant& entry) {
-    if (!entry.is_object()) return nullptr;
-    const Variant* id = entry.contains("id") ? &entry["id"] : nullptr;
-    if (id == nullptr) return nullptr;
-    const std::int64_t layer = ToolUtils::get_dict_int(entry, "layer", 0);
-    if (id->is_string()) {
+Variant move_of_entry(const DiscipleData& d, const SkillEntry& entry) {
+    const std::int64_t layer = entry.layer;
+    if (!entry.from_library) {
         // A catalogue id, as the scripture pavilion writes it.
-        const auto* row = GameData::find_martial(id->get<std::string>());
+        const auto* row = entry.martial_row();
         if (row == nullptr) return nullptr;
         return move_of(row->name, row->ratio, row->mp, row->cd, layer);
     }
-    const auto library_id = ToolUtils::to_int(*id);
-    if (!library_id || *library_id < 0) return nullptr;
+    if (entry.library_id < 0) return nullptr;
     const MartialSkillManagerBase* library = d.services ? d.services->MartialSkillManager.get() : nullptr;
-    const MartialSkillData* record = library ? library->get_martial_skill(*library_id) : nullptr;
+    const MartialSkillData* record = library ? library->get_martial_skill(entry.library_id) : nullptr;
     if (record == nullptr) return nullptr;
     return move_of(record->name, record->ratio, record->mp_cost, record->cooldown, layer);
 }
@@ -162,11 +158,9 @@ Variant TaskHallManagerBase::disciple_to_combat_data(const DiscipleData* d) {
     std::array<double, 8> v{};
     for (std::size_t i = 0; i < kCombatAttrs.size(); ++i) v[i] = d->calc_final_attr(kCombatAttrs[i]);
     Variant martials = Variant::array();
-    if (d->martial_skills.is_array()) {
-        for (const auto& entry : d->martial_skills) {
-            Variant move = move_of_entry(*d, entry);
-            if (!move.is_null()) martials.push_back(std::move(move));
-        }
+    for (const auto& entry : d->martial_skills) {
+        Variant move = move_of_entry(*d, entry);
+        if (!move.is_null()) martials.push_back(std::move(move));
     }
     return combat_data(d->name, v, std::move(martials));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "skill_entry_support.h"
 #include "common/json_text.h"
 #include "common/platform_fakes.h"
 #include "common/warning.h"
@@ -27,8 +28,8 @@ protected:
         return DiscipleData(&services, 1, "林青云", {0}, std::move(talents), std::move(physique), 0, "男");
     }
 
-    static Variant skill_entry(Variant id, Variant layer) {
-        return Variant::object({{"id", std::move(id)}, {"layer", std::move(layer)}, {"exp", 0.0}});
+    static SkillEntry skill_entry(Variant id, Variant layer, SkillKind kind = SkillKind::master) {
+        return entry_of(kind, Variant::object({{"id", std::move(id)}, {"layer", std::move(layer)}, {"exp", 0.0}}));
     }
 
     FakePlatform fake;
@@ -232,7 +233,7 @@ TEST_F(DiscipleDataTest, EmptyDictionaryTakesTheDefaults) {
     EXPECT_EQ(d.join_age_months, 192);
     EXPECT_DOUBLE_EQ(d.lifespan, 100.0);
     EXPECT_DOUBLE_EQ(d.comprehension, 10.0);
-    EXPECT_TRUE(d.learned_skills.is_array() && d.learned_skills.empty());
+    EXPECT_TRUE(d.learned_skills.empty());
     EXPECT_TRUE(d.avatar_full.empty());
 }
 
@@ -322,9 +323,9 @@ TEST_F(DiscipleDataTest, RoundTripThroughSaveTextKeepsOrderAndReals) {
     d.break_fail_stack = 2;
     d.lifespan_use_counts["item_shou_yuan_dan"] = 2;
     d.learned_skills.push_back(skill_entry("skill_fan_huo", 2));
-    d.learned_skills.back()["exp"] = 37.5;
+    d.learned_skills.back().exp = 37.5;
     d.learned_skills.push_back(skill_entry(3, 1));
-    d.martial_skills.push_back(skill_entry("martial_fire_fan", 1));
+    d.martial_skills.push_back(skill_entry("martial_fire_fan", 1, SkillKind::martial));
     d.studying_master["skill_ling_huo"] = 240;
     d.studying_martial["martial_fire_ling"] = 120;
     d.injury_cooldown = 4;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "skill_entry_support.h"
 #include "common/platform_fakes.h"
 #include "common/tool_utils.h"
 #include "data/game_data_core.h"
@@ -64,6 +65,8 @@ struct CultivationTest : ::testing::Test {
     DiscipleManagerBase& roster = *services.DiscipleManager;
 };
 
+std::int64_t layer_of(const SkillEntry& entry) { return entry.layer; }
+double exp_of(const SkillEntry& entry) { return entry.exp; }
 std::int64_t layer_of(const Variant& entry) { return ToolUtils::get_dict_int(entry, "layer", -1); }
 double exp_of(const Variant& entry) { return ToolUtils::get_dict_float(entry, "exp", -1.0); }
 
@@ -129,8 +132,8 @@ TEST_F(CultivationTest, DwellingAndRankBonuses) {
 
 TEST_F(CultivationTest, AYearInOneStepTakesAYearAndRaisesSeveralLayers) {
     auto d = add(1);
-    d->learned_skills = Variant::array({skill("skill_fan_jin", 0, 1000.0)});
-    d->martial_skills = Variant::array({skill("martial_metal_fan", 0, 290.0)});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({skill("skill_fan_jin", 0, 1000.0)}));
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({skill("martial_metal_fan", 0, 290.0)}));
     const double lifespan = d->lifespan;
     const double gain = roster.get_monthly_cultivation_gain(*d);
     const double atk_before = d->calc_final_attr(GameData::ATTR::ATK);  // warms the cache
@@ -152,7 +155,7 @@ TEST_F(CultivationTest, AYearInOneStepTakesAYearAndRaisesSeveralLayers) {
 
 TEST_F(CultivationTest, MasterSkillNeedsAHundredMonthsForItsSecondLayer) {
     auto d = add(1);
-    d->learned_skills = Variant::array({skill("skill_fan_jin", 1, 0.0)});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({skill("skill_fan_jin", 1, 0.0)}));
     for (int m = 1; m <= 99; ++m) month();
     EXPECT_EQ(layer_of(d->learned_skills[0]), 1);
     EXPECT_NEAR(exp_of(d->learned_skills[0]), 594.0, 1e-9);
@@ -164,7 +167,7 @@ TEST_F(CultivationTest, MasterSkillNeedsAHundredMonthsForItsSecondLayer) {
 TEST_F(CultivationTest, SkillLayersStopAtTheGradesTopAndSkipWhatIsUnknown) {
     auto d = add(1);
     d->comprehension = 35.0;  // master skills: 5 x (1 + 35/50) = 8.5 a month
-    d->learned_skills = Variant::array({
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({
         skill("skill_fan_jin", 3, 5.0),           // grade 0 at its top: untouched
         skill("skill_shen_jin", 8, 1e9),          // grade 3 stops at 9
         skill("skill_ling_jin", 4.0, 2391.5),     // a real layer 4 trains from 4: 2400 for layer 5
@@ -172,18 +175,17 @@ TEST_F(CultivationTest, SkillLayersStopAtTheGradesTopAndSkipWhatIsUnknown) {
         skill(6, 0, 472.0),                       // library id 6 is grade 1: 480 for layer 1
         skill(999, 0, 7.0),                       // no such library record: untouched
         skill("skill_fan_mu", -2, 0.0),           // a damaged layer trains from 0
-        Variant{{"layer", 0}, {"exp", 7.0}},      // no id: untouched
-    });
-    d->martial_skills = Variant::array({
+    }));
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({
         skill("martial_metal_fan", 3, 5.0),       // grade 0 at its top: untouched
         skill(1, 0, 78.0),                        // library move 1 is grade 0: 300 for layer 1
         skill("martial_none_shen", 8, 1e9),       // grade 3 stops at 9
         skill("martial_missing", 0, 7.0),
-    });
-    const Variant martial_before = d->martial_skills;
+    }));
+    const Variant martial_before = skill_entries_to_dict(d->martial_skills);
 
     month();
-    const Variant& m = d->learned_skills;
+    const Variant m = skill_entries_to_dict(d->learned_skills);
     EXPECT_EQ(m[0], skill("skill_fan_jin", 3, 5.0));
     EXPECT_EQ(layer_of(m[1]), 9);
     EXPECT_GT(exp_of(m[1]), 1e8);
@@ -196,9 +198,8 @@ TEST_F(CultivationTest, SkillLayersStopAtTheGradesTopAndSkipWhatIsUnknown) {
     EXPECT_EQ(m[5], skill(999, 0, 7.0));
     EXPECT_EQ(layer_of(m[6]), 0);
     EXPECT_NEAR(exp_of(m[6]), 8.5, 1e-9);
-    EXPECT_EQ(m[7], (Variant{{"layer", 0}, {"exp", 7.0}}));
 
-    const Variant& w = d->martial_skills;
+    const Variant w = skill_entries_to_dict(d->martial_skills);
     EXPECT_EQ(w[0], martial_before[0]);
     EXPECT_EQ(layer_of(w[1]), 0);
     EXPECT_NEAR(exp_of(w[1]), 81.0, 1e-9);  // no comprehension factor: 3.0 a month

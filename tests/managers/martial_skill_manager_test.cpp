@@ -1,3 +1,4 @@
+#include "skill_entry_support.h"
 #include "managers/martial_skill_manager.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(MartialSkillManagerTest, GrantIgnoresTheMoveLimitButNotDuplicates) {
     int changes = 0;
     auto c = martial().martial_list_changed.connect([&] { ++changes; });
     EXPECT_TRUE(martial().disciple_learn_martial(1, 22));
-    EXPECT_EQ(d->martial_skills.back(), Variant({{"id", 22}, {"layer", 0}, {"exp", 0.0}}));
+    EXPECT_EQ(d->martial_skills.back().to_dict(), Variant({{"id", 22}, {"layer", 0}, {"exp", 0.0}}));
     EXPECT_FALSE(martial().disciple_learn_martial(1, 22));
     EXPECT_FALSE(martial().disciple_learn_martial(1, 0));
     EXPECT_FALSE(martial().disciple_learn_martial(2, 3));
@@ -108,7 +109,7 @@ TEST_F(MartialSkillManagerTest, GrantIgnoresTheMoveLimitButNotDuplicates) {
 
 TEST_F(MartialSkillManagerTest, CatalogueEntriesAreNotLibraryMoves) {
     auto d = add_disciple(1);
-    d->martial_skills = Variant::array({{{"id", "martial_metal_fan"}, {"layer", 1}, {"exp", 0.0}}});
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({{{"id", "martial_metal_fan"}, {"layer", 1}, {"exp", 0.0}}}));
     EXPECT_EQ(martial().get_martial_skill(0), nullptr);
     // The pavilion's 金锋诀 does not stand in for library move 1.
     EXPECT_TRUE(martial().disciple_learn_martial(1, 1));

@@ -1,3 +1,4 @@
+#include "skill_entry_support.h"
 #include "managers/skill_manager.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,8 @@ TEST_F(SkillManagerTest, GrantFollowsElementLimitAndDuplicates) {
         EXPECT_EQ(skills().disciple_learn_skill(1, c.skill_id), c.granted) << "skill " << c.skill_id;
     }
     ASSERT_EQ(metal->learned_skills.size(), 2u);
-    EXPECT_EQ(metal->learned_skills[0], Variant({{"id", 1}, {"layer", 0}, {"exp", 0.0}}));
-    EXPECT_EQ(metal->learned_skills[1]["id"], 12);
+    EXPECT_EQ(metal->learned_skills[0].to_dict(), Variant({{"id", 1}, {"layer", 0}, {"exp", 0.0}}));
+    EXPECT_EQ(metal->learned_skills[1].to_dict()["id"], 12);
 
     add_disciple(2, {0, 1, 2, 3, 4});
     EXPECT_TRUE(skills().disciple_learn_skill(2, 11));
@@ -98,9 +99,9 @@ TEST_F(SkillManagerTest, GrantRefusals) {
     EXPECT_FALSE(skills().disciple_learn_skill(1, 99));  // no such skill
 
     // Three entries of any kind fill the disciple, pavilion skills included.
-    d->learned_skills = Variant::array({{{"id", "skill_fan_jin"}, {"layer", 1}, {"exp", 0.0}},
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({{{"id", "skill_fan_jin"}, {"layer", 1}, {"exp", 0.0}},
                                         {{"id", 6}, {"layer", 0}, {"exp", 0.0}},
-                                        {{"id", 14}, {"layer", 0}, {"exp", 0.0}}});
+                                        {{"id", 14}, {"layer", 0}, {"exp", 0.0}}}));
     EXPECT_FALSE(skills().disciple_learn_skill(1, 12));
     EXPECT_EQ(d->learned_skills.size(), 3u);
     EXPECT_EQ(changes, 0);
@@ -108,10 +109,10 @@ TEST_F(SkillManagerTest, GrantRefusals) {
 
 TEST_F(SkillManagerTest, SavedRealIdStillCountsAsTheSameSkill) {
     auto d = add_disciple(1, {0});
-    d->learned_skills = Variant::array({{{"id", 1.0}, {"layer", 2.0}, {"exp", 0.0}}});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({{{"id", 1.0}, {"layer", 2.0}, {"exp", 0.0}}}));
     EXPECT_FALSE(skills().disciple_learn_skill(1, 1));
     // A catalogue id never matches a library id.
-    d->learned_skills = Variant::array({{{"id", "1"}, {"layer", 0}, {"exp", 0.0}}});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({{{"id", "1"}, {"layer", 0}, {"exp", 0.0}}}));
     EXPECT_TRUE(skills().disciple_learn_skill(1, 1));
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "skill_entry_support.h"
 #include "common/platform_fakes.h"
 #include "data/game_data_skills.h"
 #include "data/game_enums.h"
@@ -86,13 +87,13 @@ TEST_F(SutraStudyTest, AStartedStudyBeginsAtZero) {
     sutra().master_floors[2] = {kJin};
     auto d = add_disciple(1, "沈青", DISCIPLE_RANK::WAI_MEN, {0});
     EXPECT_EQ(sutra().start_study_master(1, kJin), Variant({{"ok", true}, {"reason", ""}}));
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 0}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 0}}));
     EXPECT_EQ(data_events, 1);
     EXPECT_EQ(reason(sutra().start_study_master(1, kJin)), "已掌握或正在参悟此功法");
 
     // Held already counts the same, also for martial books.
     sutra().martial_floors[1] = {kFist};
-    d->martial_skills.push_back(learned_entry(kFist));
+    d->martial_skills.push_back(entry_of(SkillKind::martial, learned_entry(kFist)));
     EXPECT_EQ(reason(sutra().start_study_martial(1, kFist)), "已掌握或正在参悟此武技");
     EXPECT_TRUE(log_texts().empty());  // studies start silently
 }
@@ -123,14 +124,14 @@ TEST_F(SutraStudyTest, FullSlotsRefuseAFurtherStudy) {
     sutra().master_floors[1] = {kJin, kFanWu};
     sutra().martial_floors[1] = {"martial_metal_fan", kFist};
     auto d = add_disciple(1, "沈青", DISCIPLE_RANK::ZAYI, {0});
-    d->learned_skills = Variant::array({learned_entry(1), learned_entry("skill_fan_mu")});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({learned_entry(1), learned_entry("skill_fan_mu")}));
     d->studying_master = {{kJin, 40}};
-    d->martial_skills = Variant::array({learned_entry(1), learned_entry(2), learned_entry(3), learned_entry(4)});
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({learned_entry(1), learned_entry(2), learned_entry(3), learned_entry(4)}));
     d->studying_martial = {{"martial_metal_fan", 0}};
 
     EXPECT_EQ(reason(sutra().start_study_master(1, kFanWu)), "心法槽位已满（上限3本）");
     EXPECT_EQ(reason(sutra().start_study_martial(1, kFist)), "武技槽位已满（上限5本）");
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 40}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 40}}));
 }
 
 TEST_F(SutraStudyTest, StoppingDropsTheProgress) {
@@ -144,7 +145,7 @@ TEST_F(SutraStudyTest, StoppingDropsTheProgress) {
     EXPECT_TRUE(d->studying_master.empty());
     EXPECT_EQ(data_events, 1);
     ASSERT_EQ(sutra().start_study_master(1, kJin)["ok"], true);
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 0}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 0}}));
 }
 
 // ---- Forgetting --------------------------------------------------------------------
@@ -153,7 +154,7 @@ TEST_F(SutraStudyTest, ForgettingFreesTheSlotAndTakesUpTheBestBookAtOnce) {
     sutra().master_floors[1] = {kFanWu, kJin};
     sutra().master_floors[2] = {kLingJin};
     auto d = add_disciple(1, "沈青", DISCIPLE_RANK::WAI_MEN, {0});
-    d->learned_skills = Variant::array({Variant{{"id", kLingJin}, {"layer", 3}, {"exp", 10.0}}});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({Variant{{"id", kLingJin}, {"layer", 3}, {"exp", 10.0}}}));
     d->mark_attr_cache_dirty();
     const double atk_before = d->calc_final_attr(ATTR::ATK);
     services.GameTimeManager->total_months = 30;
@@ -163,7 +164,7 @@ TEST_F(SutraStudyTest, ForgettingFreesTheSlotAndTakesUpTheBestBookAtOnce) {
     // The attributes follow at once (the cache is not left stale).
     EXPECT_LT(d->calc_final_attr(ATTR::ATK), atk_before);
     // The forgotten 灵品 book is still the best in reach: studied again from 0.
-    EXPECT_EQ(d->studying_master, Variant({{kLingJin, 0}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kLingJin, 0}}));
     EXPECT_EQ(data_events, 1);
     const auto& entries = services.LogManager->queued_entries();
     ASSERT_EQ(entries.size(), 1u);
@@ -177,9 +178,9 @@ TEST_F(SutraStudyTest, ForgettingFreesTheSlotAndTakesUpTheBestBookAtOnce) {
 
 TEST_F(SutraStudyTest, ForgettingAMartialSkillLogsItsOwnLine) {
     auto d = add_disciple(1, "沈青", DISCIPLE_RANK::ZAYI, {0});
-    d->martial_skills = Variant::array({learned_entry(kFist), learned_entry("martial_metal_fan")});
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({learned_entry(kFist), learned_entry("martial_metal_fan")}));
     ASSERT_EQ(sutra().forget_martial_skill(1, "martial_metal_fan")["ok"], true);
-    EXPECT_EQ(d->martial_skills, Variant::array({learned_entry(kFist)}));
+    EXPECT_EQ(skill_entries_to_dict(d->martial_skills), Variant::array({learned_entry(kFist)}));
     EXPECT_TRUE(d->studying_martial.empty());  // nothing shelved to take up
     EXPECT_EQ(log_texts(), std::vector<std::string>{"沈青遗忘了武技【金锋诀】"});
 }
@@ -195,9 +196,9 @@ TEST_F(SutraStudyTest, AFanBookIsLearnedInTheThirdSettlementAtGain120) {
     data_events = 0;
 
     sutra().monthly_settle();
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 120}, {kFanWu, 0}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 120}, {kFanWu, 0}}));
     sutra().monthly_settle();
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 240}, {kFanWu, 120}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 240}, {kFanWu, 120}}));
     EXPECT_EQ(data_events, 0);  // advancing and picking raise nothing
     services.LogManager->flush();
 
@@ -207,8 +208,8 @@ TEST_F(SutraStudyTest, AFanBookIsLearnedInTheThirdSettlementAtGain120) {
         {"martials_learned", Variant::array()}};
     EXPECT_EQ(result, expected);
     EXPECT_EQ(sutra().get_last_month_learn_result(), expected);
-    EXPECT_EQ(d->learned_skills, Variant::array({learned_entry(kJin)}));
-    EXPECT_EQ(d->studying_master, Variant({{kFanWu, 240}}));
+    EXPECT_EQ(skill_entries_to_dict(d->learned_skills), Variant::array({learned_entry(kJin)}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kFanWu, 240}}));
     EXPECT_EQ(masters, (std::vector<std::pair<std::int64_t, std::string>>{{1, kJin}}));
     EXPECT_EQ(data_events, 1);
     EXPECT_EQ(log_texts(), std::vector<std::string>{"沈青参悟【锻金基础诀】有成，掌握入门！"});
@@ -217,7 +218,7 @@ TEST_F(SutraStudyTest, AFanBookIsLearnedInTheThirdSettlementAtGain120) {
 
     // The book picked up in the first settlement is learned in the third after it.
     sutra().monthly_settle();
-    EXPECT_EQ(d->learned_skills, Variant::array({learned_entry(kJin), learned_entry(kFanWu)}));
+    EXPECT_EQ(skill_entries_to_dict(d->learned_skills), Variant::array({learned_entry(kJin), learned_entry(kFanWu)}));
     EXPECT_TRUE(d->studying_master.empty());
 }
 
@@ -272,16 +273,16 @@ TEST_F(SutraStudyTest, ThePickTakesTheHighestGradeThenTheFirstInOrder) {
     auto wood = add_disciple(3, "林默", DISCIPLE_RANK::ZAYI, {1});
     auto rootless = add_disciple(4, "陆远", DISCIPLE_RANK::ZAYI, {});
     sutra().monthly_settle();
-    EXPECT_EQ(outer->studying_master, Variant({{kLingJin, 0}}));
-    EXPECT_EQ(servant->studying_master, Variant({{kJin, 0}}));
-    EXPECT_EQ(wood->studying_master, Variant({{"skill_fan_mu", 0}}));
+    EXPECT_EQ(outer->studying_master.to_dict(), Variant({{kLingJin, 0}}));
+    EXPECT_EQ(servant->studying_master.to_dict(), Variant({{kJin, 0}}));
+    EXPECT_EQ(wood->studying_master.to_dict(), Variant({{"skill_fan_mu", 0}}));
     EXPECT_TRUE(rootless->studying_master.empty());
 
     // Two 灵品 books: the one on floor 1 comes first.
     sutra().master_floors[1].insert(sutra().master_floors[1].begin(), "skill_ling_wu");
     auto second = add_disciple(5, "苏晚", DISCIPLE_RANK::WAI_MEN, {0});
     sutra().monthly_settle();
-    EXPECT_EQ(second->studying_master, Variant({{"skill_ling_wu", 0}}));
+    EXPECT_EQ(second->studying_master.to_dict(), Variant({{"skill_ling_wu", 0}}));
 }
 
 TEST_F(SutraStudyTest, AStudyOutOfReachWaitsWithItsProgress) {
@@ -294,15 +295,15 @@ TEST_F(SutraStudyTest, AStudyOutOfReachWaitsWithItsProgress) {
     ASSERT_TRUE(sutra().recycle_to_pavilion(kJin, 1));
     sutra().monthly_settle();
     // Waiting keeps its slot; an id the catalogue lacks is dropped.
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 120}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 120}}));
 
     ASSERT_TRUE(sutra().assign_to_floor(kJin, 1, 3));  // above an outer disciple's reach
     sutra().monthly_settle();
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 120}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 120}}));
 
     ASSERT_TRUE(sutra().assign_to_floor(kJin, 1, 1));
     sutra().monthly_settle();
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 240}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 240}}));
 }
 
 TEST_F(SutraStudyTest, ElderAndDeadAdvanceNothingAndPickNothing) {
@@ -313,8 +314,8 @@ TEST_F(SutraStudyTest, ElderAndDeadAdvanceNothingAndPickNothing) {
     dead->studying_master = {{kJin, 299}};
     ASSERT_TRUE(services.DiscipleManager->set_disciple_status(2, DISCIPLE_STATUS::DEAD));
     sutra().monthly_settle();
-    EXPECT_EQ(elder->studying_master, Variant({{kJin, 100}}));
-    EXPECT_EQ(dead->studying_master, Variant({{kJin, 299}}));
+    EXPECT_EQ(elder->studying_master.to_dict(), Variant({{kJin, 100}}));
+    EXPECT_EQ(dead->studying_master.to_dict(), Variant({{kJin, 299}}));
     EXPECT_TRUE(dead->learned_skills.empty());
     EXPECT_TRUE(masters.empty());
 }
@@ -324,10 +325,10 @@ TEST_F(SutraStudyTest, FullMasterSlotsStillLetMartialPicksFillUpToFive) {
     sutra().martial_floors[1] = {"martial_metal_fan", "martial_fire_fan", "martial_wood_fan", "martial_earth_fan",
                                  "martial_water_fan", kFist};
     auto d = add_disciple(1, "沈青", DISCIPLE_RANK::ZAYI, {0, 1, 2, 3, 4}, -50.0);  // gains nothing
-    d->learned_skills = Variant::array({learned_entry(1), learned_entry(2)});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({learned_entry(1), learned_entry(2)}));
     d->studying_master = {{kJin, 0}};
     for (int month = 0; month < 6; ++month) sutra().monthly_settle();
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 0}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 0}}));
     EXPECT_EQ(d->studying_martial.size(), 5u);
     EXPECT_FALSE(d->studying_martial.contains(kFist));  // listed last, no slot left
 }
@@ -335,10 +336,10 @@ TEST_F(SutraStudyTest, FullMasterSlotsStillLetMartialPicksFillUpToFive) {
 TEST_F(SutraStudyTest, ACompletionThatCannotBeGrantedIsNotReported) {
     sutra().master_floors[1] = {kJin, "skill_fan_mu"};
     auto holder = add_disciple(1, "沈青", DISCIPLE_RANK::ZAYI, {0, 1});
-    holder->learned_skills = Variant::array({learned_entry(kJin)});
+    holder->learned_skills = entries_of(SkillKind::master, Variant::array({learned_entry(kJin)}));
     holder->studying_master = {{kJin, 299}};
     auto full = add_disciple(2, "顾白", DISCIPLE_RANK::ZAYI, {0, 1});
-    full->learned_skills = Variant::array({learned_entry(1), learned_entry(2), learned_entry(3)});
+    full->learned_skills = entries_of(SkillKind::master, Variant::array({learned_entry(1), learned_entry(2), learned_entry(3)}));
     full->studying_master = {{kJin, 299}};
 
     const Variant result = sutra().monthly_settle();
@@ -346,10 +347,10 @@ TEST_F(SutraStudyTest, ACompletionThatCannotBeGrantedIsNotReported) {
     EXPECT_TRUE(masters.empty());
     EXPECT_EQ(data_events, 0);
     EXPECT_TRUE(log_texts().empty());
-    EXPECT_EQ(holder->learned_skills, Variant::array({learned_entry(kJin)}));
+    EXPECT_EQ(skill_entries_to_dict(holder->learned_skills), Variant::array({learned_entry(kJin)}));
     EXPECT_EQ(full->learned_skills.size(), 3u);
     // The finished study ends either way; the holder's free slot is filled anew.
-    EXPECT_EQ(holder->studying_master, Variant({{"skill_fan_mu", 0}}));
+    EXPECT_EQ(holder->studying_master.to_dict(), Variant({{"skill_fan_mu", 0}}));
     EXPECT_TRUE(full->studying_master.empty());
 }
 
@@ -367,7 +368,7 @@ TEST_F(SutraStudyTest, TwoLearnersGiveTwoEntriesAndOneDataNotice) {
     EXPECT_EQ(masters, (std::vector<std::pair<std::int64_t, std::string>>{{1, kJin}}));
     EXPECT_EQ(martials, (std::vector<std::pair<std::int64_t, std::string>>{{2, kFist}}));
     EXPECT_EQ(data_events, 1);
-    EXPECT_EQ(b->martial_skills, Variant::array({learned_entry(kFist)}));
+    EXPECT_EQ(skill_entries_to_dict(b->martial_skills), Variant::array({learned_entry(kFist)}));
     EXPECT_EQ(log_texts().back(), "顾白参悟武技【基础拳法】有成，掌握入门！");
 
     // The month's end turns the result into the disciples' lines.
@@ -389,7 +390,7 @@ TEST_F(SutraStudyTest, APausedClockSettlesNothing) {
     const Variant empty = {{"masters_learned", Variant::array()}, {"martials_learned", Variant::array()}};
     EXPECT_EQ(result, empty);
     EXPECT_EQ(sutra().get_last_month_learn_result(), empty);
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 290}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 290}}));
 }
 
 TEST_F(SutraStudyTest, ASkipOfTwelveMonthsAdvancesOneMonthsGain) {
@@ -401,7 +402,7 @@ TEST_F(SutraStudyTest, ASkipOfTwelveMonthsAdvancesOneMonthsGain) {
     services.GameTimeManager->skip_months(12);
     ASSERT_FALSE(services.MainViewModel->is_settling());
     ASSERT_EQ(d->comprehension, comprehension);
-    EXPECT_EQ(d->studying_master, Variant({{kFanWu, 120}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kFanWu, 120}}));
 }
 
 // ---- Requests of the main view model -------------------------------------------
@@ -421,12 +422,12 @@ TEST_F(SutraStudyTest, TheMainViewModelsRequestsReachThePavilion) {
 
     vm.req_start_study.emit(1, kJin, true);
     vm.req_start_study.emit(1, kFist, false);
-    EXPECT_EQ(d->studying_master, Variant({{kJin, 0}}));
-    EXPECT_EQ(d->studying_martial, Variant({{kFist, 0}}));
+    EXPECT_EQ(d->studying_master.to_dict(), Variant({{kJin, 0}}));
+    EXPECT_EQ(d->studying_martial.to_dict(), Variant({{kFist, 0}}));
     vm.req_stop_study.emit(1, kFist, false);
     EXPECT_TRUE(d->studying_martial.empty());
 
-    d->learned_skills = Variant::array({learned_entry(kFanWu)});
+    d->learned_skills = entries_of(SkillKind::master, Variant::array({learned_entry(kFanWu)}));
     vm.req_forget_skill.emit(1, kFanWu, true);
     EXPECT_TRUE(d->learned_skills.empty());
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "skill_entry_support.h"
 #include "common/json_text.h"
 #include "data/palette.h"
 #include "martial_skill/martial_skill_data.h"
@@ -128,14 +129,14 @@ TEST_F(TaskHallTest, DiscipleMovesComeFromTheCatalogueOrTheLibrary) {
     auto d = add(1, GR::WAI_MEN, 15);
     const MartialSkillData* record = services.MartialSkillManager->get_martial_skill(2);
     ASSERT_NE(record, nullptr);
-    d->martial_skills = Variant::array({
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({
         {{"id", "martial_metal_fan"}, {"layer", 3}, {"exp", 0.0}},
         {{"id", 2.0}, {"layer", 1.0}, {"exp", 0.0}},
         {{"id", "martial_no_such"}, {"layer", 1}},
         {{"id", -4}, {"layer", 1}},
         {{"layer", 1}},
         "not a dictionary",
-    });
+    }));
 
     const Variant data = TaskHallManagerBase::disciple_to_combat_data(d.get());
     EXPECT_EQ(data["name"], "弟子1");
@@ -160,7 +161,7 @@ TEST_F(TaskHallTest, DiscipleMovesComeFromTheCatalogueOrTheLibrary) {
     EXPECT_EQ(data["martials"][1], library_move);
 
     // Through the save text the layer comes back as a real.
-    d->martial_skills = Variant::array({{{"id", "martial_metal_fan"}, {"layer", 3}, {"exp", 0.0}}});
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({{{"id", "martial_metal_fan"}, {"layer", 3}, {"exp", 0.0}}}));
     const auto text = to_json_text(d->to_dict());
     const auto parsed = parse_json_text(text);
     ASSERT_TRUE(parsed.has_value());

@@ -1,3 +1,4 @@
+#include "skill_entry_support.h"
 #include "managers/training_manager.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_F(TrainingGame, DuelNotWonWithinTwentyRoundsFailsTheTrip) {
     // A library move that hurts no one: always ready, always chosen.
     services.MartialSkillManager->martial_skills.emplace_back(900, "空手架势", 0, 0.0, 0, 0, -1);
     auto d = add(1);
-    d->martial_skills = Variant::array({Variant{{"id", 900}, {"layer", 0}, {"exp", 0.0}}});
+    d->martial_skills = entries_of(SkillKind::martial, Variant::array({Variant{{"id", 900}, {"layer", 0}, {"exp", 0.0}}}));
     std::vector<Variant> duels;
     auto c = services.CombatSystem->combat_result.connect([&](const Variant& r) { duels.push_back(r); });
 

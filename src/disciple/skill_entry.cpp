@@ -1,0 +1,139 @@
+#include "disciple/skill_entry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+#include "common/tool_utils.h"
+#include "data/game_data_skills.h"
+#include "data/table.h"
+
+namespace {
+
+template <class Rows, class Id>
+int row_index(const Rows& rows, std::string_view id, Id row_id) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].*row_id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int catalogue_row(SkillKind kind, std::string_view id) {
+    return kind == SkillKind::master ? row_index(GameData::SKILLS(), id, &GameData::SkillRow::skill_id)
+                                     : row_index(GameData::MARTIAL_SKILLS(), id, &GameData::MartialRow::martial_id);
+}
+
+// Saved layers and experience: finite and not negative, or a damaged record
+// would hand out layers for nothing.
+std::int64_t saved_layer(const Variant& entry) {
+    return std::max<std::int64_t>(0, ToolUtils::get_dict_int(entry, "layer", 0));
+}
+
+double saved_exp(const Variant& entry) {
+    const double exp = ToolUtils::get_dict_float(entry, "exp", 0.0);
+    return std::isfinite(exp) && exp > 0.0 ? exp : 0.0;
+}
+
+}  // namespace
+
+SkillEntry SkillEntry::catalogue(SkillKind kind, std::string id, std::int64_t layer, double exp) {
+    SkillEntry e;
+    e.row = catalogue_row(kind, id);
+    e.catalogue_id = std::move(id);
+    e.layer = layer;
+    e.exp = exp;
+    return e;
+}
+
+SkillEntry SkillEntry::library(std::int64_t id, std::int64_t layer, double exp) {
+    SkillEntry e;
+    e.from_library = true;
+    e.library_id = id;
+    e.layer = layer;
+    e.exp = exp;
+    return e;
+}
+
+const GameData::SkillRow* SkillEntry::master_row() const {
+    return row < 0 ? nullptr : GameData::at_or_null(GameData::SKILLS(), row);
+}
+
+const GameData::MartialRow* SkillEntry::martial_row() const {
+    return row < 0 ? nullptr : GameData::at_or_null(GameData::MARTIAL_SKILLS(), row);
+}
+
+bool SkillEntry::id_text_is(std::string_view id) const {
+    if (!from_library) return catalogue_id == id;
+    char text[24];
+    const auto [end, ec] = std::to_chars(std::begin(text), std::end(text), library_id);
+    return ec == std::errc{} && std::string_view(text, static_cast<std::size_t>(end - text)) == id;
+}
+
+Variant SkillEntry::to_dict() const {
+    Variant d = Variant::object();
+    if (from_library) {
+        d["id"] = library_id;
+    } else {
+        d["id"] = catalogue_id;
+    }
+    d["layer"] = layer;
+    d["exp"] = exp;
+    return d;
+}
+
+std::optional<SkillEntry> SkillEntry::from_dict(SkillKind kind, const Variant& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    const auto it = entry.find("id");
+    if (it == entry.end()) return std::nullopt;
+    if (it->is_string()) return catalogue(kind, it->get<std::string>(), saved_layer(entry), saved_exp(entry));
+    // A save gives every number back as a real.
+    if (!it->is_number()) return std::nullopt;
+    const auto id = ToolUtils::to_int(*it);
+    if (!id) return std::nullopt;
+    return library(*id, saved_layer(entry), saved_exp(entry));
+}
+
+Variant skill_entries_to_dict(const SkillEntries& entries) {
+    Variant out = Variant::array();
+    for (const auto& e : entries) out.push_back(e.to_dict());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+StudyMap::StudyMap(std::initializer_list<value_type> studies) {
+    for (const auto& [id, progress] : studies) (*this)[id] = progress;
+}
+
+const std::int64_t* StudyMap::find(std::string_view id) const {
+    for (const auto& s : _studies) {
+        if (s.first == id) return &s.second;
+    }
+    return nullptr;
+}
+
+std::int64_t* StudyMap::find(std::string_view id) {
+    for (auto& s : _studies) {
+        if (s.first == id) return &s.second;
+    }
+    return nullptr;
+}
+
+std::int64_t& StudyMap::operator[](std::string_view id) {
+    if (std::int64_t* progress = find(id)) return *progress;
+    return _studies.emplace_back(std::string(id), 0).second;
+}
+
+bool StudyMap::erase(std::string_view id) {
+    const auto it = std::find_if(_studies.begin(), _studies.end(), [id](const value_type& s) { return s.first == id; });
+    if (it == _studies.end()) return false;
+    _studies.erase(it);
+    return true;
+}
+
+Variant StudyMap::to_dict() const {
+    Variant out = Variant::object();
+    for (const auto& [id, progress] : _studies) out[id] = progress;
+    return out;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/variant.h"
+
+namespace GameData {
+struct SkillRow;
+struct MartialRow;
+}  // namespace GameData
+
+// Which of the two catalogues a technique belongs to.
+enum class SkillKind : std::uint8_t { master, martial };
+
+// One technique a disciple holds: an entry of learned_skills (master skills)
+// or of martial_skills. The saved form is {"id", "layer", "exp"}, where the id
+// is a catalogue id (text, a book of the pavilion) or the number of a record
+// of the skill library. The month walks these entries, so they are typed; the
+// catalogue row is found once, when the entry is made.
+struct SkillEntry {
+    bool from_library = false;
+    std::string catalogue_id;     // a catalogue entry's id
+    std::int64_t library_id = 0;  // a library entry's id
+    // Index of the catalogue row (of the entry's kind); -1 for a library entry
+    // or an id the catalogue lacks.
+    int row = -1;
+    std::int64_t layer = 0;
+    double exp = 0.0;
+
+    static SkillEntry catalogue(SkillKind kind, std::string id, std::int64_t layer = 0, double exp = 0.0);
+    static SkillEntry library(std::int64_t id, std::int64_t layer = 0, double exp = 0.0);
+
+    // The catalogue row, or null (a library entry, an unknown id).
+    const GameData::SkillRow* master_row() const;
+    const GameData::MartialRow* martial_row() const;
+
+    // Whether the id, written as text (a library number in decimal), is `id`:
+    // how the pavilion and the detail screen name a learned technique.
+    bool id_text_is(std::string_view id) const;
+    bool names_library_id(std::int64_t id) const { return from_library && library_id == id; }
+
+    Variant to_dict() const;
+    // A dictionary with a text or whole-number "id"; anything else is no
+    // entry. Layer and experience default to 0 and are never negative or
+    // not finite.
+    static std::optional<SkillEntry> from_dict(SkillKind kind, const Variant& entry);
+
+    // Kind, id, layer and experience; the row follows from the id.
+    bool operator==(const SkillEntry& other) const {
+        return from_library == other.from_library && catalogue_id == other.catalogue_id &&
+               library_id == other.library_id && layer == other.layer && exp == other.exp;
+    }
+};
+
+using SkillEntries = std::vector<SkillEntry>;
+
+// The dictionary forms of a list of entries.
+Variant skill_entries_to_dict(const SkillEntries& entries);
+
+// A disciple's studies in the scripture pavilion: catalogue id -> study
+// experience, in the order they were taken up (the saved form is an object
+// in that order). A handful of entries, so a flat list serves.
+class StudyMap {
+public:
+    using value_type = std::pair<std::string, std::int64_t>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = std::vector<value_type>::iterator;
+
+    StudyMap() = default;
+    StudyMap(std::initializer_list<value_type> studies);
+
+    bool empty() const { return _studies.empty(); }
+    std::size_t size() const { return _studies.size(); }
+    bool contains(std::string_view id) const { return find(id) != nullptr; }
+    // The progress of that study, or null.
+    const std::int64_t* find(std::string_view id) const;
+    std::int64_t* find(std::string_view id);
+    // The progress, a new study at 0 appended when absent.
+    std::int64_t& operator[](std::string_view id);
+    bool erase(std::string_view id);
+    void clear() { _studies.clear(); }
+    // Keeps the studies for which keep(id, progress&) answers true, in order.
+    template <class Keep>
+    void retain(Keep keep) {
+        std::erase_if(_studies, [&keep](value_type& s) { return !keep(s.first, s.second); });
+    }
+
+    const_iterator begin() const { return _studies.begin(); }
+    const_iterator end() const { return _studies.end(); }
+    iterator begin() { return _studies.begin(); }
+    iterator end() { return _studies.end(); }
+
+    Variant to_dict() const;
+    bool operator==(const StudyMap&) const = default;
+
+private:
+    std::vector<value_type> _studies;
+};
