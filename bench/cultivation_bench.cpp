@@ -1,20 +1,31 @@
 // The monthly cultivation per disciple, by roster size: lifespan, gain (with
 // the dwelling lookup), automatic breakthroughs and the training of master
-// and martial skill layers. The fake ticks never move, so the whole roster
-// runs in one slice, as finish_cultivation_now would run it. Each iteration
-// settles the same month of the same roster.
+// and martial skill layers, against a bare loop doing the same arithmetic
+// over plain arrays of the same records. The fake ticks never move, so the
+// whole roster runs in one slice, as finish_cultivation_now would run it.
+// Each iteration settles the same month of the same roster, first the real
+// run, then the bare loop over copies of the same records; the row's "ratio"
+// is real time / bare time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/platform_fakes.h"
+#include "data/game_data_core.h"
+#include "data/game_data_skills.h"
 #include "data/physique_config.h"
 #include "data/talent_config.h"
 #include "disciple/disciple_data.h"
+#include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/martial_skill_manager.h"
 #include "managers/sect_manager.h"
+#include "managers/skill_manager.h"
 #include "services.h"
 
 namespace {
@@ -47,7 +58,107 @@ void fill_roster(Services& services, Random& random, int count) {
     }
 }
 
+// ---- The bare loop ------------------------------------------------------------
+// A plain array of the same records, walked in order; what a service lookup
+// answers (final attributes, bonuses, the grades of the techniques) is taken
+// once beforehand into plain arrays beside it.
+
+struct BareSkill {
+    int max_layer;
+    double fix_exp;
+};
+
+struct BareInputs {
+    double speed;                 // final cultivation speed
+    double comprehension_factor;  // 1 + final comprehension / 100
+    double rank_bonus;
+    double dwelling;
+    std::int64_t cap;  // experience cap of the realm
+    BareSkill master[4];
+    BareSkill martial[4];
+};
+
+BareSkill bare_skill(int grade, int max_layer, int fallback) {
+    return {max_layer, static_cast<double>(GameData::grade_layer_fix_exp(grade, fallback))};
+}
+
+std::vector<BareInputs> bare_inputs(const Services& services) {
+    std::vector<BareInputs> out;
+    const auto& roster = *services.DiscipleManager;
+    for (const auto& d : roster.disciples) {
+        BareInputs b{};
+        b.speed = d->calc_final_attr(GameData::ATTR::CULTIVATION_SPEED);
+        b.comprehension_factor = 1.0 + d->calc_final_attr(GameData::ATTR::COMPREHENSION) / 100.0;
+        b.rank_bonus = GameData::rank_cultivation_bonus(d->rank);
+        b.dwelling = roster.get_dwelling_bonus(*d);
+        b.cap = d->realm < GameData::REALM_MAX ? d->get_realm_cap() : INT64_MAX;
+        int k = 0;
+        for (const auto& e : d->learned_skills) {
+            const int grade = e.from_library ? services.SkillManager->get_skill(e.library_id)->grade : e.grade;
+            b.master[k++] = bare_skill(grade, GameData::skill_max_layer(grade), 100);
+        }
+        k = 0;
+        for (const auto& e : d->martial_skills) {
+            const int grade =
+                e.from_library ? services.MartialSkillManager->get_martial_skill(e.library_id)->grade : e.grade;
+            b.martial[k++] = bare_skill(grade, GameData::martial_max_layer(grade), 80);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+void bare_train(SkillEntry& e, const BareSkill& s, double gain) {
+    if (e.layer >= s.max_layer) return;
+    double exp = e.exp + gain;
+    double need = s.fix_exp * static_cast<double>(e.layer + 1);
+    while (exp >= need && e.layer < s.max_layer) {
+        exp -= need;
+        e.layer += 1;
+        need = s.fix_exp * static_cast<double>(e.layer + 1);
+    }
+    e.exp = exp;
+}
+
+// One month of the same arithmetic; answers how many reached their cap (the
+// real run would draw a breakthrough for them) or died.
+int bare_month(std::vector<DiscipleData>& records, const std::vector<BareInputs>& inputs, double months) {
+    int events = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        DiscipleData& d = records[i];
+        const BareInputs& b = inputs[i];
+        if (d.is_dead) continue;
+        d.lifespan -= months / 12.0;
+        d.cultivation_exp += b.speed * b.comprehension_factor * b.rank_bonus * b.dwelling * months;
+        if (d.cultivation_exp >= static_cast<double>(b.cap)) ++events;
+        const double master_gain = 5.0 * (1.0 + d.comprehension / 50.0) * months;
+        for (std::size_t k = 0; k < d.learned_skills.size(); ++k) bare_train(d.learned_skills[k], b.master[k], master_gain);
+        const double martial_gain = 3.0 * months;
+        for (std::size_t k = 0; k < d.martial_skills.size(); ++k) bare_train(d.martial_skills[k], b.martial[k], martial_gain);
+        if (d.lifespan <= 0.001) ++events;
+    }
+    return events;
+}
+
+// Both must agree to the last bit before either is timed.
+bool same_numbers(const Services& services, const std::vector<DiscipleData>& bare) {
+    const auto& roster = services.DiscipleManager->disciples;
+    if (roster.size() != bare.size()) return false;
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        const DiscipleData& d = *roster[i];
+        const DiscipleData& b = bare[i];
+        if (d.lifespan != b.lifespan || d.cultivation_exp != b.cultivation_exp ||
+            d.learned_skills != b.learned_skills || d.martial_skills != b.martial_skills) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
 void BM_CultivationMonth(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     FakePlatform fake;
     Services services(fake.platform());
     services.start_all();
@@ -57,22 +168,52 @@ void BM_CultivationMonth(benchmark::State& state) {
     // would measure rosters whose skills have all reached their top layer.
     std::vector<DiscipleData> pristine;
     for (const auto& d : roster.disciples) {
-        d->calc_final_attr(0);  // a settled roster's caches are warm
+        // A settled roster's caches are warm.
+        d->calc_final_attr(0);
+        services.SectManager->residence_of(*d);
         pristine.push_back(*d);
     }
+    const std::vector<BareInputs> inputs = bare_inputs(services);
+    std::vector<DiscipleData> bare = pristine;
+    auto reset = [&] {
+        for (std::size_t i = 0; i < pristine.size(); ++i) *roster.disciples[i] = pristine[i];
+    };
+
     roster.start_bulk_settle();  // as the settlement holds it
     int done = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < pristine.size(); ++i) *roster.disciples[i] = pristine[i];
-        state.ResumeTiming();
+    {
         roster.process_cultivation(1.0, [&done] { ++done; });
         roster.finish_cultivation_now();
+        const int events = bare_month(bare, inputs, 1.0);
+        if (!same_numbers(services, bare) || events != 0) {
+            state.SkipWithError("the bare loop and the real run disagree");
+            return;
+        }
+    }
+    double real_seconds = 0.0;
+    double bare_seconds = 0.0;
+    for (auto _ : state) {
+        reset();
+        for (std::size_t i = 0; i < pristine.size(); ++i) bare[i] = pristine[i];
+        const auto t0 = Clock::now();
+        roster.process_cultivation(1.0, [&done] { ++done; });
+        roster.finish_cultivation_now();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(bare_month(bare, inputs, 1.0));
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double real = std::chrono::duration<double>(t1 - t0).count();
+        real_seconds += real;
+        bare_seconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(real);
     }
     roster.end_bulk_settle();
     benchmark::DoNotOptimize(done);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    const double per_month = static_cast<double>(state.iterations()) * static_cast<double>(state.range(0));
+    state.counters["us_per_disciple"] = real_seconds * 1e6 / per_month;
+    state.counters["bare_us_per_disciple"] = bare_seconds * 1e6 / per_month;
+    state.counters["ratio"] = bare_seconds > 0.0 ? real_seconds / bare_seconds : 0.0;
 }
-BENCHMARK(BM_CultivationMonth)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CultivationMonth)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,11 +33,6 @@ const RankPromoteReq* rank_promote_req(std::int64_t target_rank) {
     return find_entry(RANK_PROMOTE_REQ, target_rank);
 }
 
-double rank_cultivation_bonus(std::int64_t rank) {
-    const double* bonus = find_entry(RANK_CULTIVATION_BONUS, rank);
-    return bonus ? *bonus : 1.0;
-}
-
 double realm_boost(std::int64_t realm_value) {
     const double* boost = find_entry(REALM_BOOST, realm_value / 10 * 10);
     return boost ? *boost : 1.0;

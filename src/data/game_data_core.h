@@ -88,7 +88,11 @@ inline constexpr std::array<Entry<int, double>, 5> RANK_CULTIVATION_BONUS{{
 }};
 
 // Monthly cultivation multiplier of a rank; an unknown rank cultivates at 1.0.
-double rank_cultivation_bonus(std::int64_t rank);
+// Inline: the month asks it of every disciple.
+constexpr double rank_cultivation_bonus(std::int64_t rank) {
+    const double* bonus = find_entry(RANK_CULTIVATION_BONUS, rank);
+    return bonus ? *bonus : 1.0;
+}
 
 // ---------------------------------------------------------------------------
 // Statuses. There is no status 6.

@@ -172,20 +172,14 @@ double DiscipleData::get_total_lifespan_years() const {
     return total;
 }
 
-double DiscipleData::get_remaining_lifespan_years() const { return lifespan < 0.0 ? 0.0 : lifespan; }
-
 std::int64_t DiscipleData::get_remaining_lifespan_months() const {
     return ToolUtils::clamp_real_to_int64(std::ceil(get_remaining_lifespan_years() * 12.0));
 }
-
-bool DiscipleData::is_lifespan_exhausted() const { return get_remaining_lifespan_years() <= 0.001; }
 
 void DiscipleData::add_lifespan_years(double years) {
     base_lifespan += years;
     lifespan += years;
 }
-
-void DiscipleData::consume_lifespan_months(double months) { lifespan -= months / 12.0; }
 
 int DiscipleData::get_break_chance() const {
     std::int64_t chance = 80 - (realm / 10) * 10 - (realm % 10) * 5;
@@ -197,12 +191,6 @@ int DiscipleData::get_break_chance() const {
         if (const TraitRow* talent = TalentConfig::find(t.name)) chance += talent->special_value("break_bonus");
     }
     return static_cast<int>(clamp_int(chance, 0, 100));
-}
-
-double DiscipleData::calc_final_attr(int attr_index) const {
-    if (!_attr_cache_valid) rebuild_attr_cache();
-    if (attr_index < 0 || attr_index >= GameData::ATTR_COUNT) return 0.0;
-    return _attr_cache[static_cast<std::size_t>(attr_index)];
 }
 
 void DiscipleData::rebuild_attr_cache() const {

@@ -28,6 +28,13 @@ struct TalentEntry {
 // a non-owning pointer, and a null pointer (or a null service) means the
 // service is absent.
 struct DiscipleData {
+private:
+    // First in the record: the month reads the cache together with the
+    // fields that follow (rank, realm, lifespan, experience, skills).
+    mutable bool _attr_cache_valid = false;
+    mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
+
+public:
     // Longest healing a save may ask for; anything above is a damaged file.
     static constexpr std::int64_t MAX_INJURY_COOLDOWN = 1200;
     // Month counts read from a save are kept within this, so that the age
@@ -49,6 +56,8 @@ struct DiscipleData {
     std::string gender;
     int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
     int realm = 0;                             // major realm base plus layer, 0..69
+    int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
+    bool is_dead = false;
     std::vector<int> spirit_roots;             // distinct SPIRIT_ROOT_TYPE values
     int assigned_peak = -1;
     double comprehension = 10.0;
@@ -74,11 +83,9 @@ struct DiscipleData {
     std::string physique_name;
     int physique_grade = 0;
     bool is_working = false;
-    int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
     std::int64_t injury_cooldown = 0;  // months of healing left
     std::int64_t join_month = 0;
     std::int64_t join_age_months = 192;
-    bool is_dead = false;
     std::int64_t contribution = 0;
     std::string residence_uid;
     // Where residence_uid last stood in the sect's residence list: the month
@@ -105,15 +112,19 @@ struct DiscipleData {
     // Base lifespan plus the lifespan attribute above its zero point plus the
     // physique's lifespan bonus: the age limit the screens show.
     double get_total_lifespan_years() const;
-    double get_remaining_lifespan_years() const;
+    double get_remaining_lifespan_years() const { return lifespan < 0.0 ? 0.0 : lifespan; }
     std::int64_t get_remaining_lifespan_months() const;
-    bool is_lifespan_exhausted() const;
+    bool is_lifespan_exhausted() const { return get_remaining_lifespan_years() <= 0.001; }
     void add_lifespan_years(double years);
-    void consume_lifespan_months(double months);
+    void consume_lifespan_months(double months) { lifespan -= months / 12.0; }
     // In whole percent, 0..100.
     int get_break_chance() const;
     // The final value of attribute 0..10 from the cache; 0 for any other index.
-    double calc_final_attr(int attr_index) const;
+    double calc_final_attr(int attr_index) const {
+        if (!_attr_cache_valid) rebuild_attr_cache();
+        if (attr_index < 0 || attr_index >= GameData::ATTR_COUNT) return 0.0;
+        return _attr_cache[static_cast<std::size_t>(attr_index)];
+    }
     // Call after changing the realm or the master skills.
     void mark_attr_cache_dirty() { _attr_cache_valid = false; }
 
@@ -131,7 +142,4 @@ struct DiscipleData {
 private:
     std::int64_t current_total_months() const;
     void rebuild_attr_cache() const;
-
-    mutable bool _attr_cache_valid = false;
-    mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
 };

@@ -24,6 +24,13 @@ int catalogue_row(SkillKind kind, std::string_view id) {
                                      : row_index(GameData::MARTIAL_SKILLS(), id, &GameData::MartialRow::martial_id);
 }
 
+std::int8_t catalogue_grade(SkillKind kind, int row) {
+    if (row < 0) return -1;
+    const auto at = static_cast<std::size_t>(row);
+    const int grade = kind == SkillKind::master ? GameData::SKILLS()[at].grade : GameData::MARTIAL_SKILLS()[at].grade;
+    return static_cast<std::int8_t>(GameData::clamp_grade(grade));
+}
+
 // Saved layers and experience: finite and not negative, or a damaged record
 // would hand out layers for nothing.
 std::int64_t saved_layer(const Variant& entry) {
@@ -40,6 +47,7 @@ double saved_exp(const Variant& entry) {
 SkillEntry SkillEntry::catalogue(SkillKind kind, std::string id, std::int64_t layer, double exp) {
     SkillEntry e;
     e.row = catalogue_row(kind, id);
+    e.grade = catalogue_grade(kind, e.row);
     e.catalogue_id = std::move(id);
     e.layer = layer;
     e.exp = exp;

@@ -24,14 +24,16 @@ enum class SkillKind : std::uint8_t { master, martial };
 // of the skill library. The month walks these entries, so they are typed; the
 // catalogue row is found once, when the entry is made.
 struct SkillEntry {
-    bool from_library = false;
-    std::string catalogue_id;     // a catalogue entry's id
-    std::int64_t library_id = 0;  // a library entry's id
-    // Index of the catalogue row (of the entry's kind); -1 for a library entry
-    // or an id the catalogue lacks.
-    int row = -1;
+    // What the month reads first.
     std::int64_t layer = 0;
     double exp = 0.0;
+    std::int64_t library_id = 0;  // a library entry's id
+    // Index of the catalogue row (of the entry's kind) and its grade; -1 for
+    // a library entry or an id the catalogue lacks.
+    int row = -1;
+    std::int8_t grade = -1;
+    bool from_library = false;
+    std::string catalogue_id;  // a catalogue entry's id
 
     static SkillEntry catalogue(SkillKind kind, std::string id, std::int64_t layer = 0, double exp = 0.0);
     static SkillEntry library(std::int64_t id, std::int64_t layer = 0, double exp = 0.0);

@@ -230,15 +230,35 @@ private:
     class LibraryGrades {
     public:
         void take(const Services& services);
-        std::optional<int> master(std::int64_t id) const { return find(_master, id); }
-        std::optional<int> martial(std::int64_t id) const { return find(_martial, id); }
+        std::optional<int> master(std::int64_t id) const { return _master.find(id); }
+        std::optional<int> martial(std::int64_t id) const { return _martial.find(id); }
 
     private:
-        using Table = std::vector<std::pair<std::int64_t, int>>;  // sorted by id
-        static std::optional<int> find(const Table& table, std::int64_t id);
+        // Library ids are handed out from 1 upwards, so a list indexed by id
+        // answers; a damaged save's far-off ids go to a sorted list instead.
+        struct Table {
+            static constexpr std::int64_t DIRECT_IDS = 4096;
+            std::vector<std::int8_t> by_id;                        // grade, or -1
+            std::vector<std::pair<std::int64_t, int>> far_ids;  // sorted by id
+            void clear();
+            void add(std::int64_t id, int grade);
+            void finish();
+            std::optional<int> find(std::int64_t id) const {
+                if (id >= 0 && id < static_cast<std::int64_t>(by_id.size())) {
+                    const int grade = by_id[static_cast<std::size_t>(id)];
+                    if (grade >= 0) return grade;
+                    return std::nullopt;
+                }
+                return far_ids.empty() ? std::nullopt : find_far(id);
+            }
+            std::optional<int> find_far(std::int64_t id) const;
+        };
         Table _master;
         Table _martial;
     };
+    // The levels of the four houses by rank, read at the start of every slice
+    // of a run: nothing a slice does upgrades a building.
+    using HouseLevels = std::array<int, 4>;
     struct CultivationRun {
         bool open = false;
         DiscipleList roster;  // the snapshot taken at the start
@@ -246,7 +266,17 @@ private:
         double delta_months = 0.0;
         std::function<void()> on_done;
         LibraryGrades grades;
+        HouseLevels house_levels{};
+        // Records taken out of the roster since the snapshot, and whether the
+        // whole roster was replaced (a load): neither is settled any more.
+        std::vector<const DiscipleData*> removed;
+        bool roster_replaced = false;
     };
+    bool _still_in_run(const DiscipleData& d) const;
+    HouseLevels _house_levels() const;
+    double _dwelling_bonus(const DiscipleData& d, const HouseLevels* levels) const;
+    double _monthly_gain(const DiscipleData& d, const HouseLevels* levels) const;
+    void _cultivate(const DisciplePtr& d, double delta_months, const HouseLevels* levels);
     // Works through the open run; with the budget, stops after the disciple
     // that spends it and resumes next frame.
     void _run_cultivation(bool budgeted);
@@ -264,6 +294,10 @@ private:
     bool _bulk_pending = false;
     ScopedConnection _rank_check_connection;
     CultivationRun _cultivation;
+    // Passes of _run_cultivation under way (a death's handlers may start
+    // one inside another), and the snapshots of runs finished meanwhile.
+    int _cultivation_passes = 0;
+    std::vector<DiscipleList> _spent_snapshots;
     // Tells each run (and the frame callback it left waiting) from the next.
     std::uint64_t _cultivation_run_id = 0;
 };

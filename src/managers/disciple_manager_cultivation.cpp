@@ -40,17 +40,37 @@ constexpr double kMartialExpPerMonth = 3.0;
 constexpr int kMasterFallbackFixExp = 100;
 constexpr int kMartialFallbackFixExp = 80;
 
-// Trains one skill entry whose technique has `grade`; true when a layer was
-// gained. An entry at or above its top layer gains nothing and is left as it
-// is.
-bool train_layers(SkillEntry& entry, int grade, int max_layer, int fallback_fix_exp, double gain) {
+// Top layer and layer step of each grade, worked out once.
+struct GradeSteps {
+    std::array<int, 4> max_layer;
+    std::array<double, 4> fix_exp;
+};
+
+constexpr GradeSteps grade_steps(const std::array<int, 4>& max_layers, int fallback_fix_exp) {
+    GradeSteps steps{};
+    for (int g = 0; g < 4; ++g) {
+        steps.max_layer[static_cast<std::size_t>(g)] = max_layers[static_cast<std::size_t>(g)];
+        steps.fix_exp[static_cast<std::size_t>(g)] = static_cast<double>(GameData::grade_layer_fix_exp(g, fallback_fix_exp));
+    }
+    return steps;
+}
+
+constexpr GradeSteps kMasterSteps = grade_steps(GameData::SKILL_MAX_LAYERS, kMasterFallbackFixExp);
+constexpr GradeSteps kMartialSteps = grade_steps(GameData::MARTIAL_MAX_LAYERS, kMartialFallbackFixExp);
+
+// Trains one skill entry whose technique has `grade` (0..3); true when a
+// layer was gained. An entry at or above its top layer gains nothing and is
+// left as it is.
+inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, double gain) {
+    const auto g = static_cast<std::size_t>(GameData::clamp_grade(grade));
+    const int max_layer = steps.max_layer[g];
     // A damaged record may hold a negative layer; it trains from layer 0, or
     // the step need below would go negative and hand out layers for nothing.
     const std::int64_t stored_layer = std::max<std::int64_t>(0, entry.layer);
     if (stored_layer >= max_layer) return false;
     std::int64_t layer = stored_layer;
     double exp = entry.exp + gain;
-    const double fix_exp = static_cast<double>(GameData::grade_layer_fix_exp(grade, fallback_fix_exp));
+    const double fix_exp = steps.fix_exp[g];
     double need = fix_exp * static_cast<double>(layer + 1);
     while (exp >= need && layer < max_layer) {
         exp -= need;
@@ -74,26 +94,44 @@ double sane_months(double delta_months) {
 // The run.
 // ---------------------------------------------------------------------------
 
+void DiscipleManagerBase::LibraryGrades::Table::clear() {
+    by_id.clear();
+    far_ids.clear();
+}
+
+void DiscipleManagerBase::LibraryGrades::Table::add(std::int64_t id, int grade) {
+    if (id >= 0 && id < DIRECT_IDS) {
+        const auto at = static_cast<std::size_t>(id);
+        if (by_id.size() <= at) by_id.resize(at + 1, -1);
+        // The first record of an id answers, as the libraries' own lookups do.
+        if (by_id[at] < 0) by_id[at] = static_cast<std::int8_t>(GameData::clamp_grade(grade));
+        return;
+    }
+    far_ids.emplace_back(id, grade);
+}
+
+void DiscipleManagerBase::LibraryGrades::Table::finish() {
+    std::stable_sort(far_ids.begin(), far_ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::optional<int> DiscipleManagerBase::LibraryGrades::Table::find_far(std::int64_t id) const {
+    const auto it = std::lower_bound(far_ids.begin(), far_ids.end(), id,
+                                     [](const auto& entry, std::int64_t key) { return entry.first < key; });
+    if (it == far_ids.end() || it->first != id) return std::nullopt;
+    return it->second;
+}
+
 void DiscipleManagerBase::LibraryGrades::take(const Services& services) {
     _master.clear();
     _martial.clear();
     if (const auto* library = services.SkillManager.get()) {
-        for (const auto& s : library->skills) _master.emplace_back(s.id, s.grade);
+        for (const auto& s : library->skills) _master.add(s.id, s.grade);
     }
     if (const auto* library = services.MartialSkillManager.get()) {
-        for (const auto& m : library->martial_skills) _martial.emplace_back(m.id, m.grade);
+        for (const auto& m : library->martial_skills) _martial.add(m.id, m.grade);
     }
-    // The first record of an id answers, as the libraries' own lookups do.
-    for (Table* table : {&_master, &_martial}) {
-        std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-}
-
-std::optional<int> DiscipleManagerBase::LibraryGrades::find(const Table& table, std::int64_t id) {
-    const auto it = std::lower_bound(table.begin(), table.end(), id,
-                                     [](const auto& entry, std::int64_t key) { return entry.first < key; });
-    if (it == table.end() || it->first != id) return std::nullopt;
-    return it->second;
+    _master.finish();
+    _martial.finish();
 }
 
 void DiscipleManagerBase::process_cultivation(double delta_months, std::function<void()> on_done) {
@@ -123,12 +161,27 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
     // this pass has nothing more to do.
     auto still_mine = [this, run_id] { return _cultivation.open && _cultivation_run_id == run_id; };
     const std::int64_t slice_start = budgeted ? _services.ticks.now_ms() : 0;
+    _cultivation.house_levels = _house_levels();
+    // While a pass runs, a finished run's snapshot is kept (see
+    // _complete_cultivation), so the record in hand stays alive without a
+    // copy of its pointer.
+    struct Pass {
+        DiscipleManagerBase& self;
+        explicit Pass(DiscipleManagerBase& s) : self(s) { ++self._cultivation_passes; }
+        ~Pass() {
+            if (--self._cultivation_passes == 0) self._spent_snapshots.clear();
+        }
+    } pass(*this);
 
     while (still_mine() && _cultivation.next < _cultivation.roster.size()) {
-        // A copy: the record stays alive even if the snapshot is let go.
-        const DisciplePtr d = _cultivation.roster[_cultivation.next++];
+        const DisciplePtr& d = _cultivation.roster[_cultivation.next++];
         // Expelled, killed or dropped by a load since the run began.
-        if (d && !d->is_dead && get_disciple(d->id) == d) cultivate_disciple(d, _cultivation.delta_months);
+        if (d && !d->is_dead && _still_in_run(*d)) {
+            // The slice's house levels are copied: a death's handlers may end
+            // the run and free them.
+            const HouseLevels levels = _cultivation.house_levels;
+            _cultivate(d, _cultivation.delta_months, &levels);
+        }
         if (!still_mine()) return;
         // The test comes after each record, so every frame does at least one.
         if (budgeted && _cultivation.next < _cultivation.roster.size() &&
@@ -146,6 +199,7 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
 
 void DiscipleManagerBase::_complete_cultivation() {
     std::function<void()> on_done = std::move(_cultivation.on_done);
+    if (_cultivation_passes > 0) _spent_snapshots.push_back(std::move(_cultivation.roster));
     _cultivation = CultivationRun{};
     // Closed before on_done runs, so the caller may start the next month.
     if (on_done) on_done();
@@ -155,15 +209,28 @@ void DiscipleManagerBase::_complete_cultivation() {
 // One disciple.
 // ---------------------------------------------------------------------------
 
+bool DiscipleManagerBase::_still_in_run(const DiscipleData& d) const {
+    if (_cultivation.roster_replaced) return false;
+    const auto& removed = _cultivation.removed;
+    return removed.empty() || std::find(removed.begin(), removed.end(), &d) == removed.end();
+}
+
 void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_months) {
-    if (!d || d->is_fallen()) return;
     // Outside a run the libraries may have changed since the last one.
     if (!_cultivation.open) _cultivation.grades.take(_services);
+    _cultivate(d, delta_months, nullptr);
+}
+
+void DiscipleManagerBase::_cultivate(const DisciplePtr& d, double delta_months, const HouseLevels* levels) {
+    if (!d || d->is_fallen()) return;
     const double months = sane_months(delta_months);
 
     d->consume_lifespan_months(months);
-    d->cultivation_exp += get_monthly_cultivation_gain(*d) * months;
-    auto_breakthrough(*d);
+    d->cultivation_exp += _monthly_gain(*d, levels) * months;
+    // Most months reach no cap: the test alone, before the call.
+    if (d->realm < GameData::REALM_MAX && d->cultivation_exp >= static_cast<double>(d->get_realm_cap())) {
+        auto_breakthrough(*d);
+    }
     _train_master_skills(*d, months);
     _train_martial_skills(*d, months);
     // After the breakthroughs: a new major realm's 500 years may save him.
@@ -171,13 +238,29 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
 }
 
 double DiscipleManagerBase::get_monthly_cultivation_gain(const DiscipleData& d) const {
+    return _monthly_gain(d, nullptr);
+}
+
+double DiscipleManagerBase::get_dwelling_bonus(const DiscipleData& d) const { return _dwelling_bonus(d, nullptr); }
+
+DiscipleManagerBase::HouseLevels DiscipleManagerBase::_house_levels() const {
+    HouseLevels levels{};
+    const auto* buildings = _services.BuildingManager.get();
+    for (const auto& [rank, house] : kRankHouse) {
+        // Without the building service every house counts as never upgraded.
+        levels[static_cast<std::size_t>(rank)] = buildings ? buildings->get_building_level(house) : 1;
+    }
+    return levels;
+}
+
+double DiscipleManagerBase::_monthly_gain(const DiscipleData& d, const HouseLevels* levels) const {
     const double speed = d.calc_final_attr(GameData::ATTR::CULTIVATION_SPEED);
     const double comprehension = 1.0 + d.calc_final_attr(GameData::ATTR::COMPREHENSION) / 100.0;
     const double rank_bonus = GameData::rank_cultivation_bonus(d.rank);
-    return speed * comprehension * rank_bonus * get_dwelling_bonus(d);
+    return speed * comprehension * rank_bonus * _dwelling_bonus(d, levels);
 }
 
-double DiscipleManagerBase::get_dwelling_bonus(const DiscipleData& d) const {
+double DiscipleManagerBase::_dwelling_bonus(const DiscipleData& d, const HouseLevels* levels) const {
     if (!d.residence_uid.empty()) {
         if (const auto* sect = _services.SectManager.get()) {
             const Variant* residence = sect->residence_of(d);
@@ -189,9 +272,13 @@ double DiscipleManagerBase::get_dwelling_bonus(const DiscipleData& d) const {
     }
     const int* house = GameData::find_entry(kRankHouse, d.rank);
     if (house == nullptr) return 1.0;
-    // Without the building service every house counts as never upgraded.
-    const auto* buildings = _services.BuildingManager.get();
-    const int level = buildings ? buildings->get_building_level(*house) : 1;
+    int level = 1;
+    if (levels != nullptr) {
+        level = (*levels)[static_cast<std::size_t>(d.rank)];
+    } else if (const auto* buildings = _services.BuildingManager.get()) {
+        // Without the building service every house counts as never upgraded.
+        level = buildings->get_building_level(*house);
+    }
     return 1.0 + static_cast<double>(level) * kDwellingBonusPerLevel;
 }
 
@@ -200,17 +287,15 @@ void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_mon
     const double gain = kMasterExpPerMonth * (1.0 + d.comprehension / kMasterComprehensionDivisor) * delta_months;
     bool layer_gained = false;
     for (auto& entry : d.learned_skills) {
-        int grade = 0;
+        int grade = entry.grade;
         if (!entry.from_library) {
-            const auto* row = entry.master_row();
-            if (row == nullptr) continue;
-            grade = row->grade;
+            if (grade < 0) continue;  // not in the catalogue
         } else {
             const auto found = _cultivation.grades.master(entry.library_id);
             if (!found) continue;
             grade = *found;
         }
-        layer_gained |= train_layers(entry, grade, GameData::skill_max_layer(grade), kMasterFallbackFixExp, gain);
+        layer_gained |= train_layers(entry, kMasterSteps, grade, gain);
     }
     // Master-skill layers feed the final attributes.
     if (layer_gained) d.mark_attr_cache_dirty();
@@ -220,17 +305,15 @@ void DiscipleManagerBase::_train_martial_skills(DiscipleData& d, double delta_mo
     if (d.martial_skills.empty()) return;
     const double gain = kMartialExpPerMonth * delta_months;
     for (auto& entry : d.martial_skills) {
-        int grade = 0;
+        int grade = entry.grade;
         if (!entry.from_library) {
-            const auto* row = entry.martial_row();
-            if (row == nullptr) continue;
-            grade = row->grade;
+            if (grade < 0) continue;  // not in the catalogue
         } else {
             const auto found = _cultivation.grades.martial(entry.library_id);
             if (!found) continue;
             grade = *found;
         }
         // Moves do not feed the final attributes: the cache stays valid.
-        train_layers(entry, grade, GameData::martial_max_layer(grade), kMartialFallbackFixExp, gain);
+        train_layers(entry, kMartialSteps, grade, gain);
     }
 }

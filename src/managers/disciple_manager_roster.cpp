@@ -161,6 +161,7 @@ bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
     }
     std::erase(disciples, d);
     _disciple_id_map.erase(it);
+    if (_cultivation.open) _cultivation.removed.push_back(d.get());
     disciple_removed.emit(id);
     _raise_list_change();
     return true;
@@ -265,6 +266,7 @@ Variant DiscipleManagerBase::get_save_data() const {
 }
 
 void DiscipleManagerBase::restore_data(const Variant& data) {
+    if (_cultivation.open) _cultivation.roster_replaced = true;
     disciples.clear();
     _disciple_id_map.clear();
 
