@@ -184,7 +184,10 @@ public:
 private:
     // Rank titles of the rank-change log, ranks 0 to 4.
     static constexpr std::array<std::string_view, 5> _rank_names{"杂役", "外门弟子", "内门弟子", "核心弟子", "长老"};
-    using Index = std::map<int, std::vector<std::int64_t>>;
+    // Status or rank -> the records under it, in the order they came there.
+    // A record is listed once: a change first takes it out of its old list
+    // (or, when a field was written directly, out of every list).
+    using Index = std::map<int, DiscipleList>;
 
     // Roster upkeep.
     void _append(const DisciplePtr& d);
@@ -192,8 +195,13 @@ private:
     // announces it; false (and nothing done) when the roster holds another
     // record, or none, under its id.
     bool _remove(const DisciplePtr& d);
-    static void _index_add(Index& index, int key, std::int64_t id);
-    static void _index_remove(Index& index, int key, std::int64_t id);
+    static void _index_add(Index& index, int key, const DisciplePtr& d);
+    // True when the record was listed under `key`.
+    static bool _index_remove(Index& index, int key, const DisciplePtr& d);
+    static void _index_drop(Index& index, const DisciplePtr& d);
+    // Takes the record from under `old_key` (from wherever it stands when the
+    // index lags a direct write) and lists it under `new_key`.
+    static void _index_move(Index& index, int old_key, int new_key, const DisciplePtr& d);
     void _rebuild_indexes();
     void _take_rank_snapshot();
     void _check_rank_changes();
@@ -204,6 +212,8 @@ private:
     // Listed under `key` of an index and still the living (or, for DEAD, the
     // dead) record it claims to be.
     DiscipleList _records_of(const Index& index, int key, bool by_status) const;
+    template <class Visit>
+    void _each_record_of(const Index& index, int key, bool by_status, Visit visit) const;
 
     // Creation.
     std::vector<int> _draw_spirit_roots(const std::vector<int>& custom_roots);
@@ -289,7 +299,14 @@ private:
     std::int64_t _next_id = 1;
     Index _status_index;
     Index _rank_index;
-    std::unordered_map<std::int64_t, int> _disciple_rank_snapshot;
+    // Ranks as the last rank check saw them, in roster order; the second
+    // buffer is reused by the next check.
+    struct RankSeen {
+        std::int64_t id;
+        int rank;
+    };
+    std::vector<RankSeen> _rank_seen;
+    std::vector<RankSeen> _rank_seen_next;
     bool _bulk_mode = false;
     bool _bulk_pending = false;
     ScopedConnection _rank_check_connection;

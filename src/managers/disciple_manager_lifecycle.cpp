@@ -113,8 +113,7 @@ void DiscipleManagerBase::tick_injury_cooldown() {
         d->injury_cooldown -= 1;
         if (d->injury_cooldown > 0) continue;
         d->injury_cooldown = 0;
-        _index_remove(_status_index, GameData::DISCIPLE_STATUS::HEAL, d->id);
-        _index_add(_status_index, GameData::DISCIPLE_STATUS::IDLE, d->id);
+        _index_move(_status_index, GameData::DISCIPLE_STATUS::HEAL, GameData::DISCIPLE_STATUS::IDLE, d);
         d->disciple_status = GameData::DISCIPLE_STATUS::IDLE;
         any_healed = true;
     }

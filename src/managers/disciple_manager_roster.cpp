@@ -38,30 +38,31 @@ DiscipleManagerBase::DisciplePtr DiscipleManagerBase::get_living_disciple(std::i
 
 int DiscipleManagerBase::get_disciple_count() const { return static_cast<int>(disciples.size()); }
 
-DiscipleManagerBase::DiscipleList DiscipleManagerBase::_records_of(const Index& index, int key,
-                                                                   bool by_status) const {
-    DiscipleList out;
+template <class Visit>
+void DiscipleManagerBase::_each_record_of(const Index& index, int key, bool by_status, Visit visit) const {
     const auto list = index.find(key);
-    if (list == index.end()) return out;
+    if (list == index.end()) return;
     const bool want_dead = by_status && key == GameData::DISCIPLE_STATUS::DEAD;
-    // A status written directly and later set again can leave an id twice
-    // in one list; each record is answered once.
-    std::unordered_set<std::int64_t> seen;
-    for (const std::int64_t id : list->second) {
-        if (!seen.insert(id).second) continue;
-        const DisciplePtr d = get_disciple(id);
-        if (!d) continue;
+    for (const DisciplePtr& d : list->second) {
         // The index may lag behind a field written directly; answer only what
         // the record itself still says.
         if ((by_status ? d->disciple_status : d->rank) != key) continue;
         if (d->is_dead != want_dead) continue;
-        out.push_back(d);
+        visit(d);
     }
+}
+
+DiscipleManagerBase::DiscipleList DiscipleManagerBase::_records_of(const Index& index, int key,
+                                                                   bool by_status) const {
+    DiscipleList out;
+    _each_record_of(index, key, by_status, [&out](const DisciplePtr& d) { out.push_back(d); });
     return out;
 }
 
 int DiscipleManagerBase::get_rank_count(int rank) const {
-    return static_cast<int>(_records_of(_rank_index, rank, false).size());
+    int count = 0;
+    _each_record_of(_rank_index, rank, false, [&count](const DisciplePtr&) { ++count; });
+    return count;
 }
 
 DiscipleManagerBase::DiscipleList DiscipleManagerBase::get_available_disciples(int status) const {
@@ -82,8 +83,7 @@ bool DiscipleManagerBase::set_disciple_status(std::int64_t disciple_id, int new_
     if (d->disciple_status == new_status) return true;
     // A dead disciple stays dead; no post can take him back.
     if (d->is_dead && new_status != GameData::DISCIPLE_STATUS::DEAD) return false;
-    _index_remove(_status_index, d->disciple_status, d->id);
-    _index_add(_status_index, new_status, d->id);
+    _index_move(_status_index, d->disciple_status, new_status, d);
     d->disciple_status = new_status;
     if (new_status == GameData::DISCIPLE_STATUS::DEAD) {
         d->is_dead = true;
@@ -98,8 +98,7 @@ bool DiscipleManagerBase::set_disciple_rank(std::int64_t disciple_id, int new_ra
     const DisciplePtr d = get_disciple(disciple_id);
     if (!d) return false;
     if (d->rank == new_rank) return true;
-    _index_remove(_rank_index, d->rank, d->id);
-    _index_add(_rank_index, new_rank, d->id);
+    _index_move(_rank_index, d->rank, new_rank, d);
     d->rank = new_rank;
     _raise_updated(d->id);
     _raise_list_change();
@@ -137,8 +136,8 @@ bool DiscipleManagerBase::add_disciple(const DisciplePtr& d) {
     if (!d || d->id < 0 || d->id > MAX_DISCIPLE_ID || _disciple_id_map.contains(d->id)) return false;
     _append(d);
     if (d->id >= _next_id) _next_id = d->id + 1;
-    _index_add(_status_index, d->disciple_status, d->id);
-    _index_add(_rank_index, d->rank, d->id);
+    _index_add(_status_index, d->disciple_status, d);
+    _index_add(_rank_index, d->rank, d);
     disciple_added.emit(d->id);
     _raise_list_change();
     return true;
@@ -156,9 +155,8 @@ bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
     const std::int64_t id = d->id;
     // The record was marked dead before it leaves, so its old status key is
     // gone; take the id out wherever it stands.
-    for (auto* index : {&_status_index, &_rank_index}) {
-        for (auto& [key, ids] : *index) std::erase(ids, id);
-    }
+    _index_drop(_status_index, d);
+    _index_drop(_rank_index, d);
     std::erase(disciples, d);
     _disciple_id_map.erase(it);
     if (_cultivation.open) _cultivation.removed.push_back(d.get());
@@ -171,21 +169,32 @@ bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
 // Indexes, events, bulk mode.
 // ---------------------------------------------------------------------------
 
-void DiscipleManagerBase::_index_add(Index& index, int key, std::int64_t id) { index[key].push_back(id); }
+void DiscipleManagerBase::_index_add(Index& index, int key, const DisciplePtr& d) { index[key].push_back(d); }
 
-void DiscipleManagerBase::_index_remove(Index& index, int key, std::int64_t id) {
+bool DiscipleManagerBase::_index_remove(Index& index, int key, const DisciplePtr& d) {
     const auto list = index.find(key);
-    if (list == index.end()) return;
-    const auto pos = std::find(list->second.begin(), list->second.end(), id);
-    if (pos != list->second.end()) list->second.erase(pos);
+    if (list == index.end()) return false;
+    const auto pos = std::find(list->second.begin(), list->second.end(), d);
+    if (pos == list->second.end()) return false;
+    list->second.erase(pos);
+    return true;
+}
+
+void DiscipleManagerBase::_index_drop(Index& index, const DisciplePtr& d) {
+    for (auto& [key, list] : index) std::erase(list, d);
+}
+
+void DiscipleManagerBase::_index_move(Index& index, int old_key, int new_key, const DisciplePtr& d) {
+    if (!_index_remove(index, old_key, d)) _index_drop(index, d);
+    _index_add(index, new_key, d);
 }
 
 void DiscipleManagerBase::_rebuild_indexes() {
     _status_index.clear();
     _rank_index.clear();
     for (const auto& d : disciples) {
-        _index_add(_status_index, d->disciple_status, d->id);
-        _index_add(_rank_index, d->rank, d->id);
+        _index_add(_status_index, d->disciple_status, d);
+        _index_add(_rank_index, d->rank, d);
     }
 }
 
@@ -220,10 +229,8 @@ void DiscipleManagerBase::end_bulk_settle() {
 // ---------------------------------------------------------------------------
 
 void DiscipleManagerBase::_take_rank_snapshot() {
-    _disciple_rank_snapshot.clear();
-    for (const auto& d : disciples) {
-        if (!d->is_dead) _disciple_rank_snapshot[d->id] = d->rank;
-    }
+    _rank_seen.clear();
+    for (const auto& d : disciples) _rank_seen.push_back({d->id, d->rank});
 }
 
 void DiscipleManagerBase::_check_rank_changes() {
@@ -231,28 +238,42 @@ void DiscipleManagerBase::_check_rank_changes() {
         const auto* name = GameData::at_or_null(_rank_names, rank);
         return name ? *name : std::string_view("未知职位");
     };
-    std::unordered_map<std::int64_t, int> snapshot;
-    snapshot.reserve(disciples.size());
-    // The log writes only; nothing it does reaches the roster, but take a
-    // copy anyway so a listener can never pull the array from under the loop.
-    const DiscipleList roster = disciples;
-    for (const auto& d : roster) {
-        snapshot[d->id] = d->rank;
-        if (d->is_dead) continue;
-        const auto old_it = _disciple_rank_snapshot.find(d->id);
-        if (old_it == _disciple_rank_snapshot.end() || old_it->second == d->rank) continue;
-        const int old_rank = old_it->second;
+    // The last check saw the roster in (nearly) the same order: a record is
+    // looked up by its position first, and by id only where the order moved.
+    std::vector<RankSeen>& now = _rank_seen_next;
+    now.clear();
+    now.reserve(disciples.size());
+    std::unordered_map<std::int64_t, int> moved;
+    bool moved_built = false;
+    auto old_rank_of = [&](std::size_t at, std::int64_t id) -> std::optional<int> {
+        if (at < _rank_seen.size() && _rank_seen[at].id == id) return _rank_seen[at].rank;
+        if (!moved_built) {
+            for (const RankSeen& seen : _rank_seen) moved.emplace(seen.id, seen.rank);
+            moved_built = true;
+        }
+        const auto it = moved.find(id);
+        return it == moved.end() ? std::nullopt : std::optional<int>(it->second);
+    };
+    // By position and with the bound read each time: the log writes only, but
+    // a listener must never pull the array from under the loop.
+    for (std::size_t i = 0; i < disciples.size(); ++i) {
+        const DiscipleData& d = *disciples[i];
+        now.push_back({d.id, d.rank});
+        if (d.is_dead) continue;
+        const std::optional<int> old_rank = old_rank_of(i, d.id);
+        if (!old_rank || *old_rank == d.rank) continue;
         auto* log = _services.LogManager.get();
         if (!log) continue;
-        if (d->rank > old_rank) {
-            log->log_disciple(fmt::sprintf("弟子【%s】由%s晋升为%s", d->name, title(old_rank), title(d->rank)),
+        const DisciplePtr keep = disciples[i];
+        if (keep->rank > *old_rank) {
+            log->log_disciple(fmt::sprintf("弟子【%s】由%s晋升为%s", keep->name, title(*old_rank), title(keep->rank)),
                               UiStyleManager::C_SCENE_SECT_RED_DOT_GOLD);
         } else {
-            log->log_disciple(fmt::sprintf("弟子【%s】由%s降级为%s", d->name, title(old_rank), title(d->rank)),
+            log->log_disciple(fmt::sprintf("弟子【%s】由%s降级为%s", keep->name, title(*old_rank), title(keep->rank)),
                               UiStyleManager::C_SCENE_SECT_RED_DOT_ROSE);
         }
     }
-    _disciple_rank_snapshot = std::move(snapshot);
+    std::swap(_rank_seen, _rank_seen_next);
 }
 
 // ---------------------------------------------------------------------------
