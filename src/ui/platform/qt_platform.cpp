@@ -3,17 +3,19 @@
 #include <QApplication>
 #include <QAudioOutput>
 #include <QDir>
+#include <QFile>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMediaPlayer>
-#include <QScreen>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/warning.h"
 
@@ -29,23 +31,6 @@ std::string game_data_dir() {
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.local/share/chengxiao-sect");
     QDir().mkpath(dir);
     return dir.toStdString();
-}
-
-void configure_display_scaling(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return;
-    double factor = 1.0;
-    {
-        QGuiApplication probe(argc, argv);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect avail = screen->availableGeometry();
-            if (avail.height() > 0 && avail.width() > 0) {
-                factor = std::min(double(avail.height()) / kCanvasHeight, double(avail.width()) / kCanvasWidth);
-            }
-        }
-    }
-    // Two decimals are plenty and keep the factor readable in a bug report.
-    factor = std::clamp(std::floor(factor * 100.0) / 100.0, 0.25, 4.0);
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'f', 2));
 }
 
 void select_media_backend() {
@@ -68,27 +53,51 @@ float db_to_linear(double db) {
 }
 }  // namespace
 
-QtAudioBackend::QtAudioBackend()
-    : _player(std::make_unique<QMediaPlayer>()), _music_output(std::make_unique<QAudioOutput>()) {
-    _player->setAudioOutput(_music_output.get());
-    QObject::connect(_player.get(), &QMediaPlayer::errorOccurred, [](QMediaPlayer::Error, const QString& text) {
-        push_warning("[音频] 背景音乐无法播放: " + text.toStdString());
-    });
-}
+QtAudioBackend::QtAudioBackend() = default;
 
 QtAudioBackend::~QtAudioBackend() {
-    _player->stop();
+    if (_player) _player->stop();
     qDeleteAll(_effects);
 }
 
-void QtAudioBackend::play_music(const std::string& path, bool loop) {
-    _player->setSource(QUrl(QStringLiteral("qrc") + asset_resource_path(path)));
-    _player->setLoops(loop ? QMediaPlayer::Infinite : 1);
+void QtAudioBackend::start_music(const MusicRequest& request) {
+    if (!_player) {
+        _player = std::make_unique<QMediaPlayer>();
+        _music_output = std::make_unique<QAudioOutput>();
+        _player->setAudioOutput(_music_output.get());
+        QObject::connect(_player.get(), &QMediaPlayer::errorOccurred, [](QMediaPlayer::Error, const QString& text) {
+            push_warning("[音频] 背景音乐无法播放: " + text.toStdString());
+        });
+    }
+    _player->setSource(request.source);
+    _player->setLoops(request.loop ? QMediaPlayer::Infinite : 1);
     _music_output->setVolume(_music_volume);
     _player->play();
 }
 
-void QtAudioBackend::stop_music() { _player->stop(); }
+void QtAudioBackend::play_music(const std::string& path, bool loop) {
+    const MusicRequest request{QUrl(QStringLiteral("qrc") + asset_resource_path(path)), loop};
+    if (_music_held) {
+        _pending_music = request;
+    } else {
+        start_music(request);
+    }
+}
+
+void QtAudioBackend::hold_music() { _music_held = true; }
+
+void QtAudioBackend::release_music() {
+    _music_held = false;
+    if (!_pending_music) return;
+    const MusicRequest request = *_pending_music;
+    _pending_music.reset();
+    start_music(request);
+}
+
+void QtAudioBackend::stop_music() {
+    _pending_music.reset();
+    if (_player) _player->stop();
+}
 
 QSoundEffect* QtAudioBackend::effect_for(const QString& resource) {
     auto it = _effects.find(resource);
@@ -110,7 +119,7 @@ void QtAudioBackend::play_sfx(const std::string& path) {
 void QtAudioBackend::set_bus_volume_db(const std::string& bus, double volume_db) {
     if (bus == "Music") {
         _music_volume = db_to_linear(volume_db);
-        _music_output->setVolume(_music_volume);
+        if (_music_output) _music_output->setVolume(_music_volume);
     } else if (bus == "SFX") {
         _sfx_volume = db_to_linear(volume_db);
         for (QSoundEffect* e : std::as_const(_effects)) e->setVolume(_sfx_volume);
@@ -121,15 +130,88 @@ void QtAudioBackend::set_bus_volume_db(const std::string& bus, double volume_db)
 
 // ---------------------------------------------------------------------------
 
-QtImage::QtImage(QImage image) : _image(std::make_shared<QImage>(std::move(image))) {}
-int QtImage::width() const { return _image->width(); }
-int QtImage::height() const { return _image->height(); }
-const QImage& QtImage::image() const { return *_image; }
+QtImage::QtImage(QImage image) : _size(image.size()), _image(std::move(image)) {}
+QtImage::QtImage(QString resource, QSize size) : _resource(std::move(resource)), _size(size) {}
+int QtImage::width() const { return _size.width(); }
+int QtImage::height() const { return _size.height(); }
+
+const QImage& QtImage::image() const {
+    if (!_image) {
+        _image = QImage(_resource);
+        if (_image->isNull()) push_warning("[图片] 无法解码图片: " + _resource.toStdString());
+    }
+    return *_image;
+}
+
+QSize png_header_size(const QString& resource) {
+    // The signature, then the IHDR chunk: length, type, width, height.
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
+    const QByteArray head = file.read(24);
+    if (head.size() < 24 || std::memcmp(head.constData(), kSignature, 8) != 0 || head.mid(12, 4) != "IHDR") return {};
+    const auto be32 = [&head](int at) {
+        return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16) |
+               (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
+    };
+    const quint32 w = be32(16);
+    const quint32 h = be32(20);
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return {};
+    return QSize(int(w), int(h));
+}
 
 std::shared_ptr<const Image> QtImageLoader::load(const std::string& path) {
-    QImage image(asset_resource_path(path));
+    const QString resource = asset_resource_path(path);
+    // Every picture of the game is a PNG; its header is read without a
+    // reader, which would have each image plugin sniff the file.
+    if (const QSize size = png_header_size(resource); size.isValid()) return std::make_shared<QtImage>(resource, size);
+    // A missing file would have the reader try every format's suffix, which
+    // loads every image plugin.
+    if (!QFile::exists(resource)) return nullptr;
+    QImageReader reader(resource);
+    if (!reader.canRead()) return nullptr;
+    if (const QSize size = reader.size(); size.isValid()) return std::make_shared<QtImage>(resource, size);
+    // A format that does not tell its size up front is decoded now.
+    QImage image = reader.read();
     if (image.isNull()) return nullptr;
     return std::make_shared<QtImage>(std::move(image));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class FirstFrameWatch final : public QObject {
+public:
+    FirstFrameWatch(QWidget& window, std::function<void()> action)
+        : QObject(&window), _window(window), _action(std::move(action)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &_window && event->type() == QEvent::Paint) {
+            _window.removeEventFilter(this);
+            // The paint runs inside the repaint manager's paint-and-flush; a
+            // queued call runs once the frame has gone out.
+            QTimer::singleShot(0, this, [this] {
+                const std::function<void()> action = std::move(_action);
+                deleteLater();
+                action();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& _window;
+    std::function<void()> _action;
+};
+
+}  // namespace
+
+void after_first_frame(QWidget& window, std::function<void()> action) {
+    new FirstFrameWatch(window, std::move(action));
 }
 
 // ---------------------------------------------------------------------------

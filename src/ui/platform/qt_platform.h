@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/game_loop.h"
 #include "common/platform.h"
@@ -17,6 +20,7 @@ class QAudioOutput;
 class QMediaPlayer;
 class QSoundEffect;
 class QApplication;
+class QWidget;
 
 // The Qt side of the platform layer: audio, images, the data directory, the
 // display scaling and the frame driver.
@@ -32,10 +36,7 @@ QString asset_resource_path(const std::string& asset_path);
 // Per-user data directory for saves and settings; created when missing.
 std::string game_data_dir();
 
-// Reads the available screen height with a short-lived probe application and
-// sets QT_SCALE_FACTOR so the canvas fits the screen, unless the user set it.
-// Call before the real QApplication exists.
-void configure_display_scaling(int argc, char** argv);
+// The display scaling that fits the canvas to the screen is in display_fit.h.
 
 // Multimedia backend: GStreamer only (the FFmpeg one crashes without a sound
 // device). Call before the QApplication exists.
@@ -46,7 +47,8 @@ void select_media_backend();
 void apply_game_font(QApplication& app);
 
 // Music on one looping media player, clicks on sound effects; the two buses
-// are the two volumes.
+// are the two volumes. The media player is made at the first music request
+// that is carried out: making it loads the whole media stack.
 class QtAudioBackend final : public AudioBackend {
 public:
     QtAudioBackend();
@@ -56,8 +58,21 @@ public:
     void play_sfx(const std::string& path) override;
     void set_bus_volume_db(const std::string& bus, double volume_db) override;
 
+    // While held, a music request is only remembered (a stop forgets it);
+    // release() carries out the one remembered. The app holds the music
+    // until its window has shown its first frame.
+    void hold_music();
+    void release_music();
+
 private:
+    struct MusicRequest {
+        QUrl source;
+        bool loop = true;
+    };
+    void start_music(const MusicRequest& request);
     QSoundEffect* effect_for(const QString& resource);
+    bool _music_held = false;
+    std::optional<MusicRequest> _pending_music;
     std::unique_ptr<QMediaPlayer> _player;
     std::unique_ptr<QAudioOutput> _music_output;
     QHash<QString, QSoundEffect*> _effects;
@@ -65,22 +80,42 @@ private:
     float _sfx_volume = 1.0f;
 };
 
-// An image loaded from the resources.
+// A picture of the resources. Found by its header, decoded the first time
+// its pixels are asked for and kept: the icon cache names every item picture
+// at start-up, and most are never drawn in a session.
 class QtImage final : public Image {
 public:
+    // A picture decoded already.
     explicit QtImage(QImage image);
+    // The picture of `resource`, whose header gave `size`.
+    QtImage(QString resource, QSize size);
     int width() const override;
     int height() const override;
+    // A null image, with a developer warning, when the pixels cannot be
+    // decoded after all.
     const QImage& image() const;
 
 private:
-    std::shared_ptr<QImage> _image;
+    QString _resource;
+    QSize _size;
+    mutable std::optional<QImage> _image;
 };
 
+// The size a PNG file's header gives; an invalid size for a file that is no
+// PNG or cannot be read.
+QSize png_header_size(const QString& resource);
+
+// Finds a picture by reading its header; nothing for a missing or unreadable
+// one.
 class QtImageLoader final : public ImageLoader {
 public:
     std::shared_ptr<const Image> load(const std::string& path) override;
 };
+
+// Calls `action` from the event loop once `window` has shown its first frame
+// (painted it and handed it to the window system); never when the window
+// goes first.
+void after_first_frame(QWidget& window, std::function<void()> action);
 
 // Drives the game loop from a timer at about 60 frames a second with the
 // measured elapsed time.

@@ -20,6 +20,10 @@ namespace {
 
 const char* flag_name() { return SFX_CONNECTED_FLAG.data(); }
 
+// In the order of UiTheme::Skin.
+constexpr std::array<std::string_view, 4> kSkinPaths = {GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
+                                                         GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED};
+
 }  // namespace
 
 ThemeAssets ThemeAssets::from_resources() {
@@ -30,26 +34,37 @@ ThemeAssets ThemeAssets::from_resources() {
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
         return file.readAll().toStdString();
     };
+    assets.image_size = [](const std::string& path) { return png_header_size(asset_resource_path(path)); };
     return assets;
 }
 
 UiTheme::UiTheme(Services& services, ThemeAssets assets, QObject* parent)
     : QObject(parent), _services(services), _assets(std::move(assets)) {
-    if (_assets.load_image) {
-        for (std::size_t i = 0; i < GameConst::IMAGE_PATHS.size(); ++i) {
-            _images[i] = _assets.load_image(std::string(GameConst::IMAGE_PATHS[i]));
-        }
+    // A skin whose header tells a size that trims well waits for its first
+    // use; any other is trimmed now, so that a bad one warns at once.
+    for (Skin which : {SKIN_NORMAL, SKIN_HOVER, SKIN_PRESSED, SKIN_DISABLED}) {
+        const QSize size = _assets.image_size ? _assets.image_size(std::string(kSkinPaths[which])) : QSize();
+        const bool trims =
+            size.width() > BTN_TRIM_LEFT + BTN_TRIM_RIGHT && size.height() > BTN_TRIM_TOP + BTN_TRIM_BOTTOM;
+        if (!trims) skin(which);
     }
-    _skin_normal = _trim_button_texture(game_const_image(GameConst::UI_BTN_NORMAL));
-    _skin_hover = _trim_button_texture(game_const_image(GameConst::UI_BTN_HOVER));
-    _skin_pressed = _trim_button_texture(game_const_image(GameConst::UI_BTN_PRESSED));
-    _skin_disabled = _trim_button_texture(game_const_image(GameConst::UI_BTN_DISABLED));
+}
+
+const ImageRegion& UiTheme::skin(Skin which) const {
+    std::optional<ImageRegion>& trimmed = _skins[which];
+    if (!trimmed) trimmed = _trim_button_texture(game_const_image(kSkinPaths[which]));
+    return *trimmed;
 }
 
 const QImage& UiTheme::game_const_image(std::string_view path) const {
     static const QImage none;  // immutable: the answer for an unknown path
     for (std::size_t i = 0; i < GameConst::IMAGE_PATHS.size(); ++i) {
-        if (GameConst::IMAGE_PATHS[i] == path) return _images[i];
+        if (GameConst::IMAGE_PATHS[i] != path) continue;
+        if (!_image_loaded[i]) {
+            _image_loaded[i] = true;
+            if (_assets.load_image) _images[i] = _assets.load_image(std::string(path));
+        }
+        return _images[i];
     }
     return none;
 }
@@ -81,23 +96,29 @@ std::optional<StyleBox> UiTheme::get_style_duplicate(const std::string& path) {
 // ---------------------------------------------------------------------------
 // Texture factories.
 
-StyleBox UiTheme::create_button_style_normal_texture() const { return _create_tex_button_style(_skin_normal, 36, 18); }
-StyleBox UiTheme::create_button_style_hover_texture() const { return _create_tex_button_style(_skin_hover, 36, 18); }
-StyleBox UiTheme::create_button_style_pressed_texture() const { return _create_tex_button_style(_skin_pressed, 36, 18); }
+StyleBox UiTheme::create_button_style_normal_texture() const {
+    return _create_tex_button_style(skin(SKIN_NORMAL), 36, 18);
+}
+StyleBox UiTheme::create_button_style_hover_texture() const {
+    return _create_tex_button_style(skin(SKIN_HOVER), 36, 18);
+}
+StyleBox UiTheme::create_button_style_pressed_texture() const {
+    return _create_tex_button_style(skin(SKIN_PRESSED), 36, 18);
+}
 StyleBox UiTheme::create_button_style_disabled_texture() const {
-    return _create_tex_button_style(_skin_disabled, 36, 18);
+    return _create_tex_button_style(skin(SKIN_DISABLED), 36, 18);
 }
 StyleBox UiTheme::create_small_button_style_normal_texture() const {
-    return _create_tex_button_style(_skin_normal, 32, 15);
+    return _create_tex_button_style(skin(SKIN_NORMAL), 32, 15);
 }
 StyleBox UiTheme::create_small_button_style_hover_texture() const {
-    return _create_tex_button_style(_skin_hover, 32, 15);
+    return _create_tex_button_style(skin(SKIN_HOVER), 32, 15);
 }
 StyleBox UiTheme::create_small_button_style_pressed_texture() const {
-    return _create_tex_button_style(_skin_pressed, 32, 15);
+    return _create_tex_button_style(skin(SKIN_PRESSED), 32, 15);
 }
 StyleBox UiTheme::create_small_button_style_disabled_texture() const {
-    return _create_tex_button_style(_skin_disabled, 32, 15);
+    return _create_tex_button_style(skin(SKIN_DISABLED), 32, 15);
 }
 
 StyleBox UiTheme::create_status_bar_style() const {
@@ -264,7 +285,7 @@ void UiTheme::apply_texture_button_style(QAbstractButton* button, int margin_h, 
     }
     set_outline_size_override(button, 0);
     auto* layer = new NinePatchLayer(
-        button, ButtonSkins{_skin_normal, _skin_hover, _skin_pressed},
+        button, ButtonSkins{skin(SKIN_NORMAL), skin(SKIN_HOVER), skin(SKIN_PRESSED)},
         {BUTTON_TEX_MARGIN_LEFT, BUTTON_TEX_MARGIN_TOP, BUTTON_TEX_MARGIN_RIGHT, BUTTON_TEX_MARGIN_BOTTOM});
     layer->update_state();
 }

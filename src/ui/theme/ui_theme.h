@@ -26,23 +26,28 @@ class Services;
 struct ThemeAssets {
     ImageLoadFn load_image;
     std::function<std::optional<std::string>(const std::string& path)> read_style_text;
+    // The size of a picture from its header, without decoding it; an invalid
+    // size when it cannot be told. Optional: without it the button skins are
+    // decoded when the theme is made.
+    std::function<QSize(const std::string& path)> image_size;
 
     static ThemeAssets from_resources();
 };
 
 // The theme service of the screens (UiStyleManager): the pictures of GameConst,
-// loaded once; the style cache of style assets; the factories of texture
-// styles; and the appliers that style one control at a time. The app creates
-// one for the program's life and hands it to its screens. The flat factories
-// and the palette are the free functions and constants of namespace
-// UiStyleManager.
+// each decoded the first time it is asked for and kept; the style cache of
+// style assets; the factories of texture styles; and the appliers that style
+// one control at a time. The app creates one for the program's life and hands
+// it to its screens. The flat factories and the palette are the free
+// functions and constants of namespace UiStyleManager.
 class UiTheme : public QObject {
 public:
     explicit UiTheme(Services& services, ThemeAssets assets = ThemeAssets::from_resources(), QObject* parent = nullptr);
 
     // The picture of a GameConst constant (GameConst::BG_POPUP_PANEL, ...);
     // a null image for a picture that could not be loaded or a path that is
-    // no GameConst constant.
+    // no GameConst constant. Loaded on the first ask, once: the full-screen
+    // backgrounds would otherwise hold up the first window.
     const QImage& game_const_image(std::string_view path) const;
 
     // The style of the asset at `path`, read from storage the first time and
@@ -103,11 +108,15 @@ private:
 
     Services& _services;
     ThemeAssets _assets;
-    std::array<QImage, GameConst::IMAGE_PATHS.size()> _images;
-    // The four button skins, trimmed once; every use copies the view.
-    ImageRegion _skin_normal;
-    ImageRegion _skin_hover;
-    ImageRegion _skin_pressed;
-    ImageRegion _skin_disabled;
+    // Filled on first use (game_const_image); a picture that failed to load
+    // stays null and is not tried again.
+    mutable std::array<QImage, GameConst::IMAGE_PATHS.size()> _images;
+    mutable std::array<bool, GameConst::IMAGE_PATHS.size()> _image_loaded{};
+    // The four button skins (normal, hover, pressed, disabled), trimmed once
+    // on first use; every use copies the view. A skin too small to trim is
+    // found by its size when the theme is made, and warns then.
+    enum Skin { SKIN_NORMAL, SKIN_HOVER, SKIN_PRESSED, SKIN_DISABLED };
+    const ImageRegion& skin(Skin which) const;
+    mutable std::array<std::optional<ImageRegion>, 4> _skins;
     std::map<std::string, StyleBox, std::less<>> _style_cache;
 };

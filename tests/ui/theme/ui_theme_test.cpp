@@ -395,3 +395,76 @@ TEST_F(ThemeTest, TooSmallSkinIsUsedUntrimmedWithAWarning) {
     EXPECT_EQ(theme->create_button_style_normal_texture().as_texture()->texture.rect, QRect(0, 0, 48, 48));
     EXPECT_EQ(theme->create_button_style_hover_texture().as_texture()->texture.rect, QRect(25, 25, 110, 70));
 }
+
+// ---------------------------------------------------------------------------
+// Pictures on first use.
+
+namespace {
+
+// A theme over the fixture's pictures that also knows their sizes, as the
+// game's resources do, and counts every decode.
+struct CountingTheme {
+    CountingTheme(Services& services, const std::map<std::string, QImage>& images) {
+        ThemeAssets assets;
+        assets.load_image = [this, &images](const std::string& path) {
+            ++loads[path];
+            auto it = images.find(path);
+            return it == images.end() ? QImage() : it->second;
+        };
+        assets.image_size = [&images](const std::string& path) {
+            auto it = images.find(path);
+            return it == images.end() ? QSize() : it->second.size();
+        };
+        theme = std::make_unique<UiTheme>(services, std::move(assets));
+    }
+    std::map<std::string, int> loads;
+    std::unique_ptr<UiTheme> theme;
+};
+
+}  // namespace
+
+TEST_F(ThemeTest, PicturesAreDecodedOnFirstUseAndOnce) {
+    const std::string bg(GameConst::BG_HOME_MAIN);
+    const std::string popup(GameConst::BG_POPUP_PANEL);
+    const std::string hover(GameConst::UI_BTN_HOVER);
+    images[bg] = make_skin(kSkinNormal, QSize(72, 128));
+    CountingTheme lazy(services, images);
+    EXPECT_TRUE(lazy.loads.empty());  // nothing decoded to make the theme
+
+    const QImage& first = lazy.theme->game_const_image(bg);
+    EXPECT_EQ(first.size(), QSize(72, 128));
+    EXPECT_EQ(lazy.theme->game_const_image(bg).cacheKey(), first.cacheKey());
+    lazy.theme->game_const_image(popup);  // none to be had: tried once
+    lazy.theme->game_const_image(popup);
+    EXPECT_EQ(lazy.loads, (std::map<std::string, int>{{bg, 1}, {popup, 1}}));
+
+    // A skin is decoded and trimmed by the first style that uses it, once.
+    const ImageRegion large = lazy.theme->create_button_style_hover_texture().as_texture()->texture;
+    const ImageRegion small = lazy.theme->create_small_button_style_hover_texture().as_texture()->texture;
+    EXPECT_EQ(large.rect, QRect(25, 25, 110, 70));
+    EXPECT_EQ(large.image.pixelColor(large.rect.center()), kSkinHover);
+    EXPECT_TRUE(small.same_view(large));
+    EXPECT_EQ(lazy.loads.at(hover), 1);
+    EXPECT_FALSE(lazy.loads.contains(std::string(GameConst::UI_BTN_NORMAL)));
+}
+
+TEST_F(ThemeTest, ASkinTooSmallToTrimStillWarnsWhenTheThemeIsMade) {
+    const std::string pressed(GameConst::UI_BTN_PRESSED);
+    images[pressed] = make_skin(kSkinPressed, QSize(48, 48));
+    ScopedWarningCapture warnings;
+    CountingTheme lazy(services, images);
+    EXPECT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(lazy.loads, (std::map<std::string, int>{{pressed, 1}}));
+    EXPECT_EQ(lazy.theme->create_button_style_pressed_texture().as_texture()->texture.rect, QRect(0, 0, 48, 48));
+    EXPECT_EQ(warnings.warnings().size(), 1u);
+}
+
+TEST_F(ThemeTest, TheGamesOwnSkinsTrimFromTheirHeaders) {
+    ScopedWarningCapture warnings;
+    UiTheme real(services);
+    const ImageRegion normal = real.create_button_style_normal_texture().as_texture()->texture;
+    ASSERT_FALSE(normal.isNull());
+    EXPECT_EQ(normal.rect, QRect(25, 25, normal.image.width() - 50, normal.image.height() - 50));
+    EXPECT_EQ(normal.image, QImage(QStringLiteral(":/assets/textures/ui/button_normal.png")));
+    EXPECT_TRUE(warnings.warnings().empty());
+}

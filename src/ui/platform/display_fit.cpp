@@ -1,0 +1,230 @@
+#include "ui/platform/display_fit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QList>
+#include <QRect>
+#include <QScreen>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/warning.h"
+#include "ui/platform/qt_platform.h"
+
+double canvas_fit_factor(QSize available) {
+    double factor = 1.0;
+    if (available.height() > 0 && available.width() > 0) {
+        factor = std::min(double(available.height()) / kCanvasHeight, double(available.width()) / kCanvasWidth);
+    }
+    // Two decimals are plenty and keep the factor readable in a bug report.
+    return std::clamp(std::floor(factor * 100.0) / 100.0, 0.25, 4.0);
+}
+
+QSize ScreenEstimate::logical_available() const {
+    // As Qt scales a size from pixels: each side divided and rounded.
+    return available_pixels * (1.0 / dpi_factor);
+}
+
+std::string predicted_platform(const QStringList& arguments, const EnvLookup& env) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString arg = arguments[i];
+        if (arg.startsWith(QStringLiteral("--"))) arg.remove(0, 1);
+        if (arg.startsWith(QStringLiteral("-platform")) || arg.startsWith(QStringLiteral("-display"))) return {};
+    }
+    // Qt's own scaling settings change the screen's device-independent size
+    // in ways the estimate does not follow.
+    for (const char* name : {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS", "QT_USE_PHYSICAL_DPI",
+                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_DPI_ADJUSTMENT_POLICY",
+                             "QT_RELY_ON_NET_WORKAREA_ATOM"}) {
+        if (!env(name).isEmpty()) return {};
+    }
+    const QByteArray platform = env("QT_QPA_PLATFORM");
+    if (platform == "offscreen") return "offscreen";
+    if (platform == "xcb") return "xcb";
+    if (!platform.isEmpty()) return {};
+    // Without a choice Qt opens X, but may prefer Wayland in a Wayland session.
+    if (env("XDG_SESSION_TYPE") == "wayland" || !env("WAYLAND_DISPLAY").isEmpty()) return {};
+    if (env("DISPLAY").isEmpty()) return {};
+    return "xcb";
+}
+
+ScreenEstimate offscreen_screen_estimate() { return ScreenEstimate{QSize(800, 800), 1.0}; }
+
+// ---------------------------------------------------------------------------
+// X: the primary monitor, less the desktop's work area, at the DPI of the X
+// resources, as Qt's xcb platform reads them.
+
+namespace {
+
+template <typename T>
+struct XcbReply {
+    T* reply = nullptr;
+    explicit XcbReply(T* r) : reply(r) {}
+    ~XcbReply() { std::free(reply); }
+    XcbReply(const XcbReply&) = delete;
+    XcbReply& operator=(const XcbReply&) = delete;
+    T* operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+};
+
+// Xft.dpi of the RESOURCE_MANAGER text; 0 when not set.
+int xft_dpi(const QByteArray& resources) {
+    for (const QByteArray& line : resources.split('\n')) {
+        static const QByteArray key = "Xft.dpi:\t";
+        if (!line.startsWith(key)) continue;
+        const QByteArray value = line.mid(key.size());
+        bool ok = false;
+        int dpi = value.toInt(&ok);
+        if (!ok) dpi = qRound(value.toDouble(&ok));  // some desktops write a fraction
+        if (ok) return dpi;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<ScreenEstimate> xcb_screen_estimate(std::shared_ptr<void>& connection) {
+    int screen_number = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screen_number);
+    connection = std::shared_ptr<void>(c, [](void* open) { xcb_disconnect(static_cast<xcb_connection_t*>(open)); });
+    if (xcb_connection_has_error(c)) return std::nullopt;
+
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen_number && roots.rem; ++i) xcb_screen_next(&roots);
+    if (!roots.rem) return std::nullopt;
+    const xcb_screen_t* screen = roots.data;
+    const xcb_window_t root = screen->root;
+
+    // Every request goes out before the first reply is awaited.
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    static constexpr char kWorkArea[] = "_NET_WORKAREA";
+    const auto atom_cookie = xcb_intern_atom(c, 1, std::strlen(kWorkArea), kWorkArea);
+    const auto resources_cookie = xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
+    const auto version_cookie = xcb_randr_query_version(c, 1, 5);
+
+    QRect geometry(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    int monitors = 1;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    XcbReply version(xcb_randr_query_version_reply(c, version_cookie, nullptr));
+    if (randr && randr->present) {
+        // Screens before RandR 1.5 come from outputs and CRTCs; those are not
+        // followed here.
+        if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5)) {
+            return std::nullopt;
+        }
+        XcbReply list(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
+        if (!list) return std::nullopt;
+        monitors = 0;
+        bool have_primary = false;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(list.reply); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t* m = it.data;
+            ++monitors;
+            if (have_primary) continue;
+            if (monitors == 1 || m->primary) geometry = QRect(m->x, m->y, m->width, m->height);
+            have_primary = m->primary;
+        }
+        if (monitors == 0) return std::nullopt;
+    }
+
+    QRect work_area(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    XcbReply atom(xcb_intern_atom_reply(c, atom_cookie, nullptr));
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        XcbReply value(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 1024), nullptr));
+        if (value && value->type == XCB_ATOM_CARDINAL && value->format == 32 && value->value_len >= 4) {
+            const auto* r = static_cast<const uint32_t*>(xcb_get_property_value(value.reply));
+            work_area = QRect(int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        }
+    }
+    // Qt takes the whole monitor on a desktop of several: the work area is
+    // the desktop's, not the monitor's.
+    const QRect available = monitors > 1 ? geometry : (geometry & work_area);
+
+    int dpi = 0;
+    XcbReply resources(xcb_get_property_reply(c, resources_cookie, nullptr));
+    if (resources && resources->format == 8 && resources->type == XCB_ATOM_STRING) {
+        dpi = xft_dpi(QByteArray(static_cast<const char*>(xcb_get_property_value(resources.reply)),
+                                 xcb_get_property_value_length(resources.reply)));
+    }
+    return ScreenEstimate{available.size(), dpi > 0 ? dpi / 96.0 : 1.0};
+}
+
+// ---------------------------------------------------------------------------
+
+bool estimate_matches(const ScreenEstimate& estimate, const QScreen& screen, double scale_factor) {
+    const double ratio = screen.devicePixelRatio();
+    const double expected = estimate.dpi_factor * scale_factor;
+    if (std::abs(ratio - expected) > 1e-9 * expected) return false;
+    // Qt rounds each side to whole device-independent pixels.
+    const QSize logical = screen.availableGeometry().size();
+    const double slack = ratio / 2.0 + 1e-6;
+    return std::abs(logical.width() * ratio - estimate.available_pixels.width()) <= slack &&
+           std::abs(logical.height() * ratio - estimate.available_pixels.height()) <= slack;
+}
+
+namespace {
+
+// Sets QT_SCALE_FACTOR and answers the factor as Qt will read it.
+double set_scale_factor(double factor) {
+    const QByteArray text = QByteArray::number(factor, 'f', 2);
+    qputenv("QT_SCALE_FACTOR", text);
+    return text.toDouble();
+}
+
+// The fit as a short-lived application of the platform sees the screen. It
+// works on a copy of the arguments, which Qt trims of its own options, so
+// that the real application still gets them.
+double probe_fit_factor(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    int probe_argc = argc;
+    QSize available;
+    {
+        QGuiApplication probe(probe_argc, args.data());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry().size();
+    }
+    return canvas_fit_factor(available);
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> create_fitted_application(int& argc, char** argv) {
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return std::make_unique<QApplication>(argc, argv);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const std::string platform = predicted_platform(arguments, [](const char* name) { return qgetenv(name); });
+    std::optional<ScreenEstimate> estimate;
+    std::shared_ptr<void> x_connection;  // closed once Qt has its own
+    if (platform == "offscreen") {
+        estimate = offscreen_screen_estimate();
+    } else if (platform == "xcb") {
+        estimate = xcb_screen_estimate(x_connection);
+    }
+
+    if (estimate) {
+        const std::vector<char*> original(argv, argv + argc);
+        const int original_argc = argc;
+        const double factor = set_scale_factor(canvas_fit_factor(estimate->logical_available()));
+        auto app = std::make_unique<QApplication>(argc, argv);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && estimate_matches(*estimate, *screen, factor)) return app;
+        push_warning("[显示] 预估的屏幕与 Qt 的屏幕不符，改用探测适配画布");
+        app.reset();
+        qunsetenv("QT_SCALE_FACTOR");
+        // The application trimmed Qt's options from the arguments; the next
+        // one gets them all again.
+        std::copy(original.begin(), original.end(), argv);
+        argc = original_argc;
+    }
+    set_scale_factor(probe_fit_factor(argc, argv));
+    return std::make_unique<QApplication>(argc, argv);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QApplication;
+class QScreen;
+
+// Fitting the 720 × 1280 canvas to the screen through QT_SCALE_FACTOR, which
+// Qt reads once, when the application object is made. The screen is read
+// cheaply from the platform before that (a few X requests, or the offscreen
+// platform's fixed screen) and checked against Qt's own screen once the one
+// application exists; only when that cannot be done, or the check fails, is
+// a short-lived probe application made first.
+
+// The factor that fits the canvas into an available area given in Qt's
+// device-independent pixels without any QT_SCALE_FACTOR: min(h / 1280,
+// w / 720), floored to two decimals, within 0.25..4; 1 for an empty area.
+double canvas_fit_factor(QSize available);
+
+// What the platform says of its primary screen before Qt starts: the
+// available area in the platform's own pixels and the device-independent
+// factor Qt derives from the screen's logical DPI.
+struct ScreenEstimate {
+    QSize available_pixels;
+    double dpi_factor = 1.0;
+
+    // The available area as a Qt application without QT_SCALE_FACTOR sees it.
+    QSize logical_available() const;
+};
+
+// The platform Qt will open for these arguments and this environment, when
+// it can be told for sure: "xcb" or "offscreen"; empty otherwise (another
+// platform, platform options, a Wayland session, a -platform or -display
+// argument, or one of Qt's own DPI settings in the environment).
+using EnvLookup = std::function<QByteArray(const char* name)>;
+std::string predicted_platform(const QStringList& arguments, const EnvLookup& env);
+
+// The fixed screen of Qt's offscreen platform.
+ScreenEstimate offscreen_screen_estimate();
+// The primary screen of the X server in DISPLAY, read over a connection of
+// our own; nothing when there is no server or it cannot be told. The
+// connection stays open while `connection` holds it: a bare X server (Xvfb)
+// resets when its last client leaves, and a connection made meanwhile (Qt's
+// own, next) waits that out.
+std::optional<ScreenEstimate> xcb_screen_estimate(std::shared_ptr<void>& connection);
+
+// True when the running application, made with QT_SCALE_FACTOR =
+// scale_factor, sees the screen the estimate described: the same
+// device-pixel ratio and the same available area up to Qt's rounding.
+bool estimate_matches(const ScreenEstimate& estimate, const QScreen& screen, double scale_factor);
+
+// The game's one QApplication, with QT_SCALE_FACTOR set so the canvas fits
+// the primary screen unless the user set it. argc must outlive the
+// application, as QApplication requires.
+std::unique_ptr<QApplication> create_fitted_application(int& argc, char** argv);

@@ -1,0 +1,136 @@
+// The Qt side of the platform: pictures found by their header and decoded on
+// first use, and the call after a window's first frame.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+#include "common/warning.h"
+#include "ui/platform/qt_platform.h"
+
+namespace {
+
+// A file of the given bytes for as long as the test needs it.
+std::unique_ptr<QTemporaryFile> file_with(const QByteArray& bytes) {
+    auto file = std::make_unique<QTemporaryFile>();
+    EXPECT_TRUE(file->open());
+    file->write(bytes);
+    file->close();
+    return file;
+}
+
+// The 8-byte signature and an IHDR chunk head for a w × h picture.
+QByteArray png_head(quint32 w, quint32 h, const char* chunk = "IHDR") {
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes += QByteArray("\0\0\0\x0d", 4) + chunk;
+    for (quint32 v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += char((v >> shift) & 0xff);
+    }
+    return bytes + QByteArray(5, '\0');
+}
+
+}  // namespace
+
+TEST(QtPlatform, PngHeaderSizeReadsOnlyRealPngHeaders) {
+    EXPECT_EQ(png_header_size(QStringLiteral(":/assets/textures/ui/button_normal.png")),
+              QImage(QStringLiteral(":/assets/textures/ui/button_normal.png")).size());
+    EXPECT_FALSE(png_header_size(QStringLiteral(":/assets/textures/mask/overlay_mask.jpg")).isValid());
+    EXPECT_FALSE(png_header_size(QStringLiteral(":/assets/does/not/exist.png")).isValid());
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"a header", png_head(300, 40), QSize(300, 40)},
+        {"cut short", png_head(300, 40).left(20), QSize()},
+        {"another first chunk", png_head(300, 40, "gAMA"), QSize()},
+        {"no width", png_head(0, 40), QSize()},
+        {"too wide for a picture", png_head(0x80000000u, 40), QSize()},
+        {"no signature", QByteArray(33, 'x'), QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = file_with(c.bytes);
+        EXPECT_EQ(png_header_size(file->fileName()), c.size);
+    }
+}
+
+TEST(QtPlatform, PicturesAreFoundByTheirHeaderAndDecodedOnce) {
+    QtImageLoader loader;
+    const auto picture = std::dynamic_pointer_cast<const QtImage>(loader.load("assets/textures/ui/icon_close.png"));
+    ASSERT_NE(picture, nullptr);
+    const QImage decoded(QStringLiteral(":/assets/textures/ui/icon_close.png"));
+    EXPECT_EQ(QSize(picture->width(), picture->height()), decoded.size());
+    EXPECT_EQ(picture->image(), decoded);
+    EXPECT_EQ(picture->image().cacheKey(), picture->image().cacheKey());
+
+    // A picture of another kind is read through Qt's reader.
+    const auto mask = loader.load("assets/textures/mask/overlay_mask.jpg");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(QSize(mask->width(), mask->height()), QSize(720, 1280));
+}
+
+TEST(QtPlatform, APictureThatCannotBeDecodedIsNullWithAWarning) {
+    const auto file = file_with(png_head(16, 8) + QByteArray(64, '\x7f'));
+    const QtImage picture(file->fileName(), png_header_size(file->fileName()));
+    EXPECT_EQ(QSize(picture.width(), picture.height()), QSize(16, 8));
+    ScopedWarningCapture warnings;
+    EXPECT_TRUE(picture.image().isNull());
+    EXPECT_TRUE(picture.image().isNull());
+    ASSERT_EQ(warnings.warnings().size(), 1u);  // tried once
+    EXPECT_TRUE(warnings.contains("[图片]"));
+
+    // A file that is no picture at all is not found as one.
+    EXPECT_EQ(QtImageLoader().load("assets/styles/panels/card_panel_normal"), nullptr);
+}
+
+namespace {
+
+class CountingWidget final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+}  // namespace
+
+TEST(QtPlatform, AfterFirstFrameRunsOnceWhenTheFirstPaintIsDone) {
+    CountingWidget window;
+    window.resize(40, 30);
+    int calls = 0;
+    int paints_seen = -1;
+    after_first_frame(window, [&] {
+        ++calls;
+        paints_seen = window.paints;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);  // nothing before the window is shown
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
+    EXPECT_EQ(paints_seen, 1);
+    window.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(QtPlatform, AfterFirstFrameNeverRunsForAWindowGoneFirst) {
+    int calls = 0;
+    {
+        QWidget window;
+        window.resize(40, 30);
+        after_first_frame(window, [&] { ++calls; });
+        window.show();
+        window.repaint();  // painted, but gone before the event loop runs
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}
