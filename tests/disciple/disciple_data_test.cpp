@@ -281,6 +281,37 @@ TEST_F(DiscipleDataTest, RestoreKeepsFieldsInTheirRanges) {
               (std::vector<TalentEntry>{{"灵识初醒", 3}, {"铁骨身躯", 0}}));
 }
 
+TEST_F(DiscipleDataTest, RestoreKeepsTheSkillsAndStudiesTheRulesAllow) {
+    // Master skills stop at three; martial skills from the library have no
+    // cap; studies stop at the pavilion's caps; an entry without a usable id
+    // is no technique.
+    const auto saved = parse_json_text(R"({
+        "learned_skills": [{"id": "skill_fan_jin", "layer": 2.0, "exp": 5.5}, {"layer": 1.0}, {"id": 4.0},
+                           {"id": true}, {"id": "skill_fan_mu", "layer": -3.0, "exp": -1.0}, {"id": 6.0},
+                           {"id": 7.0}],
+        "martial_skills": [{"id": 1.0}, {"id": 2.0}, {"id": 3.0}, {"id": 4.0}, {"id": 5.0}, {"id": 6.0}],
+        "studying_master": {"skill_ling_jin": 40.0, "skill_ling_mu": -5.0, "skill_ling_shui": 1.0,
+                            "skill_ling_huo": 2.0},
+        "studying_martial": {"martial_metal_fan": 3.0}
+    })");
+    ASSERT_TRUE(saved.has_value());
+    ScopedWarningCapture warnings;
+    const DiscipleData d = DiscipleData::from_dict(&services, *saved);
+    EXPECT_EQ(skill_entries_to_dict(d.learned_skills),
+              Variant::array({Variant{{"id", "skill_fan_jin"}, {"layer", 2}, {"exp", 5.5}},
+                              Variant{{"id", 4}, {"layer", 0}, {"exp", 0.0}},
+                              Variant{{"id", "skill_fan_mu"}, {"layer", 0}, {"exp", 0.0}}}));
+    EXPECT_EQ(d.martial_skills.size(), 6u);
+    EXPECT_EQ(d.studying_master.to_dict(),
+              Variant({{"skill_ling_jin", 40}, {"skill_ling_mu", 0}, {"skill_ling_shui", 1}}));
+    EXPECT_EQ(d.studying_martial.to_dict(), Variant({{"martial_metal_fan", 3}}));
+    EXPECT_FALSE(warnings.warnings().empty());
+
+    // What was read is written back as it is read: a second round changes nothing.
+    const DiscipleData again = DiscipleData::from_dict(&services, *parse_json_text(to_json_text(d.to_dict())));
+    EXPECT_EQ(to_json_text(again.to_dict()), to_json_text(d.to_dict()));
+}
+
 TEST_F(DiscipleDataTest, AvatarMustLieInsideTheAvatarFolder) {
     struct Case {
         const char* path;

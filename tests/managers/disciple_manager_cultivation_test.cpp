@@ -130,6 +130,25 @@ TEST_F(CultivationTest, DwellingAndRankBonuses) {
     }
 }
 
+TEST_F(CultivationTest, AResidenceIsFoundAgainAfterTheListMoves) {
+    auto& sect = *services.SectManager;
+    Variant& cave = sect.residence_list.back();
+    cave["level"] = 4.0;
+    const std::string cave_uid = cave["uid"].get<std::string>();
+    auto d = add(1, GR::HE_XIN);
+    d->residence_uid = cave_uid;
+    EXPECT_DOUBLE_EQ(roster.get_dwelling_bonus(*d), 1.2);
+    // The list shifts under the remembered place: the uid still decides.
+    sect.residence_list.erase(sect.residence_list.begin());
+    EXPECT_DOUBLE_EQ(roster.get_dwelling_bonus(*d), 1.2);
+    sect.residence_list.insert(sect.residence_list.begin(), Variant{{"uid", "res_0_1"}, {"type", "cave"}, {"level", 9}});
+    EXPECT_DOUBLE_EQ(roster.get_dwelling_bonus(*d), 1.2);
+    d->residence_uid = "res_0_1";
+    EXPECT_DOUBLE_EQ(roster.get_dwelling_bonus(*d), 1.45);
+    sect.residence_list.erase(sect.residence_list.begin());
+    EXPECT_DOUBLE_EQ(roster.get_dwelling_bonus(*d), 1.0 + 0.05 * services.BuildingManager->get_building_level(GB::HE_XIN_HOUSE));
+}
+
 TEST_F(CultivationTest, AYearInOneStepTakesAYearAndRaisesSeveralLayers) {
     auto d = add(1);
     d->learned_skills = entries_of(SkillKind::master, Variant::array({skill("skill_fan_jin", 0, 1000.0)}));
