@@ -40,6 +40,9 @@ void MainViewModelBase::_begin(const Pending& month) {
     _current = month;
     ++_serial;
     _stage = Stage::begin_batch;
+    // Every settlement holds the status bar's refresh until it ends, also one
+    // that waited for its turn after the month before it had closed the hold.
+    _open_hold();
     _settling = true;
     settlement_active_changed.emit(true);
     _advance();
