@@ -12,6 +12,7 @@
 #include "data/game_enums.h"
 #include "managers/alchemy_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/resource_manager.h"
 #include "services.h"
 
@@ -158,6 +159,7 @@ Variant AlchemyManagerBase::get_save_data() const {
 }
 
 void AlchemyManagerBase::restore_data(const Variant& data) {
+    _release_posted_alchemists();
     const Variant& stored = data.is_object() ? ToolUtils::get_dict_array(data, "furnaces") : ToolUtils::empty_array();
     std::vector<Furnace> furnaces;
     for (std::size_t position = 0; position < stored.size(); ++position) {
@@ -206,6 +208,30 @@ void AlchemyManagerBase::restore_data(const Variant& data) {
     }
     _restore_posts();
     alchemy_data_changed.emit();
+}
+
+// Alchemists of the furnaces being replaced who still stand at their posts go
+// back to idle, so that none is left at work without a furnace; on a normal
+// load the roster was rebuilt first and none do. The furnaces let go of them
+// before their statuses change, so the roster's notices find nothing to
+// drop. A garden keeper named by a stale furnace stays the garden's.
+void AlchemyManagerBase::_release_posted_alchemists() {
+    std::vector<std::int64_t> alchemists;
+    for (Furnace& furnace : _furnaces) {
+        if (furnace.alchemist_id < 0) continue;
+        alchemists.push_back(furnace.alchemist_id);
+        if (furnace.is_active) _end_brew(furnace);
+        furnace.alchemist_id = -1;
+    }
+    auto* roster = _services.DiscipleManager.get();
+    if (roster == nullptr) return;
+    const auto* garden = _services.FieldManager.get();
+    const std::int64_t keeper_id = garden != nullptr ? garden->get_current_disciple_id() : -1;
+    for (const std::int64_t disciple_id : alchemists) {
+        if (disciple_id != keeper_id && _is_valid_alchemist(disciple_id)) {
+            roster->set_disciple_status(disciple_id, GS::IDLE);
+        }
+    }
 }
 
 void AlchemyManagerBase::_restore_posts() {

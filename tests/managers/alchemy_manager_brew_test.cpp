@@ -358,6 +358,27 @@ TEST_F(BrewTest, ALoadPutsIdleAlchemistsBackAndFreesTheOtherPosts) {
     EXPECT_EQ(finished, (std::vector<Finished>{{0, "xiu_wei_pill_mid", true}}));
 }
 
+TEST_F(BrewTest, ARestoreOverStaffedFurnacesReleasesTheirAlchemistsFirst) {
+    res.ling_shi = 5000;
+    ASSERT_TRUE(alchemy.add_new_furnace()["ok"].get<bool>());
+    staff(0, 1);
+    staff(1, 2);
+    res.add_item("ling_cao_basic", 1);
+    ASSERT_TRUE(alchemy.start_alchemy(0, "xiu_wei_pill_small"));
+    // The same state again, except that furnace 1 has nobody; the roster is
+    // not read anew, so both still stand at their furnaces.
+    Variant section = alchemy.get_save_data();
+    section["furnaces"][1]["alchemist_id"] = -1;
+    alchemy.restore_data(through_text(section));
+
+    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], 1);
+    EXPECT_TRUE(active(0));
+    EXPECT_EQ(roster.get_disciple(1)->disciple_status, GS::FIELD_WORK);
+    EXPECT_EQ(alchemy.get_furnace(1)["alchemist_id"], -1);
+    EXPECT_EQ(roster.get_disciple(2)->disciple_status, GS::IDLE);
+    EXPECT_TRUE(alchemy.assign_alchemist(1, 2));
+}
+
 TEST_F(BrewTest, SavedNumbersAreRenumberedAndBadEntriesSkipped) {
     add(5);
     Variant section = Variant::parse(R"({"furnaces":[
