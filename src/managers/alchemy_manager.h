@@ -71,6 +71,11 @@ public:
     // the alchemist back to idle. False out of range or without an alchemist.
     bool release_alchemist(std::int64_t furnace_index);
 
+    // Frees the furnace without touching its alchemist's status: he has
+    // died, left the roster, or holds another post. The brew ends (its
+    // materials are lost). False out of range or without an alchemist.
+    bool drop_alchemist(std::int64_t furnace_index);
+
     // The first furnace whose alchemist is that disciple, or -1: how the
     // roster's recall finds the post to free.
     int find_alchemist_furnace(std::int64_t disciple_id) const;

@@ -102,8 +102,9 @@ void AlchemyManagerBase::process_month(std::int64_t total_months, double delta_m
         if (!furnace.is_active || furnace.alchemist_id < 0 || furnace.current_recipe.empty()) continue;
         const GameData::DanRecipe* recipe = GameData::find_dan_recipe(furnace.current_recipe);
         if (!recipe) continue;
-        // The alchemist is not asked for while the brew runs: one who has
-        // died or left fails it at its end.
+        // The alchemist is not asked for while the brew runs: a death or an
+        // expulsion frees the furnace at once, and one who fell unannounced
+        // fails the brew at its end.
         furnace.progress_months += delta_months;
         advanced = true;
         if (furnace.progress_months >= static_cast<double>(brew_months(*recipe))) _finish_brew(i);

@@ -138,12 +138,22 @@ public:
     // {"ok", "reason"}.
     Variant recall_disciple(std::int64_t disciple_id);
 
+    // ---- Posts (disciple_manager_posts.cpp) --------------------------------
+
+    // Frees every post that still names a disciple who has died or left the
+    // roster: the mines, the garden, the furnaces and the tasks let go of him
+    // at once, inside the monthly settlement too (no notice is waited for).
+    // Nothing for a disciple who is in the roster and alive. Death and
+    // expulsion call it, and the mines for a guard who falls there.
+    void release_posts(std::int64_t disciple_id);
+
     // Steps of the monthly cultivation. The automatic breakthroughs while the
     // experience reaches the cap; true when the realm changed. Raises no event.
     bool auto_breakthrough(DiscipleData& d);
     // Death (DEATH_OLD_AGE from the cultivation, DEATH_ACCIDENT from
     // kill_disciple): the death line, the record marked dead and taken out of
-    // the roster if it is still the roster's record under its id.
+    // the roster if it is still the roster's record under its id, and then
+    // his posts freed.
     void handle_death(const DisciplePtr& d, int death_type, std::string_view reason = "");
 
     // ---- Monthly cultivation (disciple_manager_cultivation.cpp) -----------

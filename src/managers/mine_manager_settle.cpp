@@ -140,9 +140,11 @@ Variant MineManagerBase::monthly_settle() {
         const double raid_chance = cfg != nullptr ? cfg->raid_chance : 0.0;
         if (!(_services.random.randf() < raid_chance)) continue;
 
-        const Variant damage_info = _strike(guard, cfg);
+        // The post is lost before the blow lands, so a guard who falls finds
+        // it already free when the roster frees his posts.
         record["guarded"] = false;
         record["guard_disciple_id"] = -1;
+        const Variant damage_info = _strike(guard, cfg);
         const std::string new_owner(_services.random.randf() < 0.5 ? GameData::MINE_OWNER_SECT
                                                                     : GameData::MINE_OWNER_BEAST);
         record["owner"] = new_owner;

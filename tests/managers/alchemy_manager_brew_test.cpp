@@ -245,20 +245,22 @@ TEST_F(BrewTest, TheClocksNoticeDrivesTheFurnacesByItsMonths) {
     EXPECT_FALSE(active(0));
 }
 
-TEST_F(BrewTest, ABrewWhoseAlchemistDiedRunsToItsEndAndFails) {
-    staff(0, 1, 60);  // would succeed at 0.8 alive
+TEST_F(BrewTest, AnAlchemistWhoDiesFreesHisFurnaceAndEndsTheBrewAtOnce) {
+    staff(0, 1, 60);
     res.add_item("ling_cao_basic", 5);
     ASSERT_TRUE(alchemy.start_alchemy(0, "xiu_wei_pill_small", true));
-    ASSERT_TRUE(roster.kill_disciple(1));  // gone from the roster, not announced
-    EXPECT_DOUBLE_EQ(alchemy.get_success_rate(0, "xiu_wei_pill_small"), 0.0);
     clear_events();
-    fake.random.queue_real(0.0);
-    alchemy.process_month(1, 1.0);
-    EXPECT_EQ(finished, (std::vector<Finished>{{0, "xiu_wei_pill_small", false}}));
-    EXPECT_TRUE(started.empty());  // the repetition fails its start test
+    // Inside the month's bulk mode, which holds back every roster notice.
+    roster.start_bulk_settle();
+    ASSERT_TRUE(roster.kill_disciple(1));
+    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], -1);
     EXPECT_FALSE(active(0));
-    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], 1);
-    EXPECT_EQ(res.get_item_count("xiu_wei_pill_small"), 0);
+    EXPECT_EQ(data_events, 1);
+    roster.end_bulk_settle();
+
+    alchemy.process_month(1, 1.0);
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(alchemy.assign_alchemist(0, add(2)->id));
 }
 
 TEST_F(BrewTest, ADeadRecordStillInTheRosterFailsItsBrewAndKeepsItsStatus) {
