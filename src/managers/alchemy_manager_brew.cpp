@@ -251,6 +251,10 @@ void AlchemyManagerBase::_restore_posts() {
                 roster->set_disciple_status(disciple_id, GS::FIELD_WORK);
                 continue;
             }
+            if (roster && d && d->disciple_status != GS::HEAL) {
+                DiscipleManagerBase::warn_double_post(disciple_id, DiscipleManagerBase::furnace_post_name(i),
+                                                      roster->post_held_by(*d));
+            }
         }
         Furnace& furnace = _furnaces[i];
         if (furnace.is_active) _end_brew(furnace);

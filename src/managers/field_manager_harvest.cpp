@@ -149,12 +149,14 @@ bool FieldManagerBase::_repost_keeper(std::int64_t disciple_id) {
     // Healing, or taken by another post, he cannot keep the garden. Still at
     // work here (the roster was not read anew) he stays, but not when that
     // work is a furnace's: the alchemists share the status.
-    if (d->disciple_status == GS::FIELD_WORK) {
-        const auto* alchemy = _services.AlchemyManager.get();
-        return alchemy == nullptr || alchemy->find_alchemist_furnace(d->id) < 0;
+    const auto* alchemy = _services.AlchemyManager.get();
+    const bool at_furnace = alchemy != nullptr && alchemy->find_alchemist_furnace(d->id) >= 0;
+    if (d->disciple_status == GS::FIELD_WORK && !at_furnace) return true;
+    if (d->disciple_status == GS::IDLE) return roster->set_disciple_status(d->id, GS::FIELD_WORK);
+    if (d->disciple_status != GS::HEAL) {
+        DiscipleManagerBase::warn_double_post(d->id, DiscipleManagerBase::GARDEN_POST_NAME, roster->post_held_by(*d));
     }
-    if (d->disciple_status != GS::IDLE) return false;
-    return roster->set_disciple_status(d->id, GS::FIELD_WORK);
+    return false;
 }
 
 void FieldManagerBase::restore_data(const Variant& data) {

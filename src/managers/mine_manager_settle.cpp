@@ -287,6 +287,10 @@ void MineManagerBase::_repost_guards() {
             roster->set_disciple_status(guard_id, GS::MINE_GUARD);
             continue;
         }
+        if (d && !d->is_fallen() && d->disciple_status != GS::HEAL) {
+            DiscipleManagerBase::warn_double_post(guard_id, DiscipleManagerBase::mine_post_name(mine->uid),
+                                                  roster->post_held_by(*d));
+        }
         record["guarded"] = false;
         record["guard_disciple_id"] = -1;
     }
