@@ -319,6 +319,7 @@ TEST_F(LifecycleTest, DeathsOfOldAgeInTheMonthsSettlementFreeTheirPostsAtOnce) {
     // The freed posts take new disciples.
     add(4);
     EXPECT_TRUE(services.FieldManager->assign_disciple(4)["ok"].get<bool>());
+    EXPECT_TRUE(services.FieldManager->remove_disciple());  // before the recorders go
 }
 
 TEST_F(LifecycleTest, OldAgeAndOtherCausesNameTheirDeath) {
