@@ -187,6 +187,28 @@ TEST_F(SettlementTest, MonthThatWaitedItsTurnHoldsItsRefreshesToOneEach) {
     expect_all_closed();
 }
 
+TEST_F(SettlementTest, MonthSkippedAfterTheListWasReleasedRedrawsTheListOnce) {
+    auto disciples = add_disciples(2);
+    slow_cultivation();
+    // A skip set off by the first month's closing event, and a later handler
+    // of the skipped month that changes the roster.
+    ScopedConnection skip = vm().month_settle_finished.connect([this](std::int64_t m) {
+        if (m == 1) clock().skip_months(1);
+    });
+    ScopedConnection later = clock().month_changed.connect([this, &disciples](std::int64_t m, double) {
+        if (m == 2) roster().set_disciple_status(disciples[0]->id, GameData::DISCIPLE_STATUS::TRAINING);
+    });
+    frame(2.0);
+    events.clear();
+    frame(0.0);  // the first month ends; the skipped one arrives and waits
+    frame(0.0);  // it begins and waits in its cultivation
+    vm().req_recruit_disciple.emit();
+    frame(0.0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "list_refresh"), 1);
+    EXPECT_EQ(events.back(), "refresh");
+    expect_all_closed();
+}
+
 TEST_F(SettlementTest, RunsOnWithoutTheDiscipleViewModel) {
     services.DiscipleViewModel.reset();
     frame(2.0);
