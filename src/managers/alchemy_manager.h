@@ -71,6 +71,11 @@ public:
     // the alchemist back to idle. False out of range or without an alchemist.
     bool release_alchemist(std::int64_t furnace_index);
 
+    // Frees the furnace without touching its alchemist's status: he has
+    // died, left the roster, or holds another post. The brew ends (its
+    // materials are lost). False out of range or without an alchemist.
+    bool drop_alchemist(std::int64_t furnace_index);
+
     // The first furnace whose alchemist is that disciple, or -1: how the
     // roster's recall finds the post to free.
     int find_alchemist_furnace(std::int64_t disciple_id) const;
@@ -109,9 +114,10 @@ public:
     // {"furnaces": [record, ...]} in furnace order.
     Variant get_save_data() const;
     // Replaces the furnaces; no usable entry gives the initial set. Entries
-    // are checked and renumbered to their positions. Alchemists come back to
-    // their posts if they are in the roster, alive and idle; any other post
-    // is freed and its brew ended.
+    // are checked and renumbered to their positions. The alchemists of the
+    // replaced furnaces who still stand at their posts are released first.
+    // Alchemists come back to their posts if they are in the roster, alive
+    // and idle; any other post is freed and its brew ended.
     void restore_data(const Variant& data);
 
 private:
@@ -141,6 +147,9 @@ private:
     // Frees every other furnace that still names the disciple (a stale post).
     void _drop_other_claims(std::int64_t disciple_id, std::size_t except_index);
     void _finish_brew(std::size_t index);
+    // Before a load: the furnaces let go of their alchemists, and those still
+    // at work are made idle.
+    void _release_posted_alchemists();
     // Re-posts or frees each named alchemist after a load.
     void _restore_posts();
 

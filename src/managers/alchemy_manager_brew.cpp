@@ -12,6 +12,7 @@
 #include "data/game_enums.h"
 #include "managers/alchemy_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/resource_manager.h"
 #include "services.h"
 
@@ -101,8 +102,9 @@ void AlchemyManagerBase::process_month(std::int64_t total_months, double delta_m
         if (!furnace.is_active || furnace.alchemist_id < 0 || furnace.current_recipe.empty()) continue;
         const GameData::DanRecipe* recipe = GameData::find_dan_recipe(furnace.current_recipe);
         if (!recipe) continue;
-        // The alchemist is not asked for while the brew runs: one who has
-        // died or left fails it at its end.
+        // The alchemist is not asked for while the brew runs: a death or an
+        // expulsion frees the furnace at once, and one who fell unannounced
+        // fails the brew at its end.
         furnace.progress_months += delta_months;
         advanced = true;
         if (furnace.progress_months >= static_cast<double>(brew_months(*recipe))) _finish_brew(i);
@@ -158,6 +160,7 @@ Variant AlchemyManagerBase::get_save_data() const {
 }
 
 void AlchemyManagerBase::restore_data(const Variant& data) {
+    _release_posted_alchemists();
     const Variant& stored = data.is_object() ? ToolUtils::get_dict_array(data, "furnaces") : ToolUtils::empty_array();
     std::vector<Furnace> furnaces;
     for (std::size_t position = 0; position < stored.size(); ++position) {
@@ -208,6 +211,30 @@ void AlchemyManagerBase::restore_data(const Variant& data) {
     alchemy_data_changed.emit();
 }
 
+// Alchemists of the furnaces being replaced who still stand at their posts go
+// back to idle, so that none is left at work without a furnace; on a normal
+// load the roster was rebuilt first and none do. The furnaces let go of them
+// before their statuses change, so the roster's notices find nothing to
+// drop. A garden keeper named by a stale furnace stays the garden's.
+void AlchemyManagerBase::_release_posted_alchemists() {
+    std::vector<std::int64_t> alchemists;
+    for (Furnace& furnace : _furnaces) {
+        if (furnace.alchemist_id < 0) continue;
+        alchemists.push_back(furnace.alchemist_id);
+        if (furnace.is_active) _end_brew(furnace);
+        furnace.alchemist_id = -1;
+    }
+    auto* roster = _services.DiscipleManager.get();
+    if (roster == nullptr) return;
+    const auto* garden = _services.FieldManager.get();
+    const std::int64_t keeper_id = garden != nullptr ? garden->get_current_disciple_id() : -1;
+    for (const std::int64_t disciple_id : alchemists) {
+        if (disciple_id != keeper_id && _is_valid_alchemist(disciple_id)) {
+            roster->set_disciple_status(disciple_id, GS::IDLE);
+        }
+    }
+}
+
 void AlchemyManagerBase::_restore_posts() {
     // Statuses are not saved: after a load an alchemist is idle in the roster.
     // Each named one who is there, alive and idle takes his post again; the
@@ -223,6 +250,10 @@ void AlchemyManagerBase::_restore_posts() {
             if (roster && d && d->disciple_status == GS::IDLE) {
                 roster->set_disciple_status(disciple_id, GS::FIELD_WORK);
                 continue;
+            }
+            if (roster && d && d->disciple_status != GS::HEAL) {
+                DiscipleManagerBase::warn_double_post(disciple_id, DiscipleManagerBase::furnace_post_name(i),
+                                                      roster->post_held_by(*d));
             }
         }
         Furnace& furnace = _furnaces[i];

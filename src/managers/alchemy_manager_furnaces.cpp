@@ -162,6 +162,16 @@ bool AlchemyManagerBase::release_alchemist(std::int64_t furnace_index) {
     return true;
 }
 
+bool AlchemyManagerBase::drop_alchemist(std::int64_t furnace_index) {
+    Furnace* furnace = _furnace_at(furnace_index);
+    if (!furnace || furnace->alchemist_id < 0) return false;
+    _end_brew(*furnace);
+    furnace->alchemist_id = -1;
+    alchemist_changed.emit(static_cast<int>(furnace_index), -1);
+    alchemy_data_changed.emit();
+    return true;
+}
+
 int AlchemyManagerBase::find_alchemist_furnace(std::int64_t disciple_id) const {
     if (disciple_id < 0) return -1;
     for (std::size_t i = 0; i < _furnaces.size(); ++i) {

@@ -139,12 +139,42 @@ public:
     // {"ok", "reason"}.
     Variant recall_disciple(std::int64_t disciple_id);
 
+    // ---- Posts (disciple_manager_posts.cpp) --------------------------------
+
+    // Frees every post that still names a disciple who has died or left the
+    // roster: the mines, the garden, the furnaces and the tasks let go of him
+    // at once, inside the monthly settlement too (no notice is waited for).
+    // Nothing for a disciple who is in the roster and alive. Death and
+    // expulsion call it, and the mines for a guard who falls there.
+    void release_posts(std::int64_t disciple_id);
+    // After a save has been handed out: every disciple holds one post at
+    // most, and a post's status only where that post names him. The posts
+    // are taken in the order they are read (mines, the garden, the furnaces,
+    // the tasks): a disciple keeps the first one that names him and is freed
+    // from the others; a post naming a missing, fallen or healing disciple is
+    // freed; a guard's, keeper's, alchemist's or task status that no post
+    // backs goes back to idle. Each case gets a "[读档]" warning.
+    void check_posts_after_load();
+    // For those warnings: the post that the disciple's status stands for,
+    // found by the first service list that names him (the garden before the
+    // furnaces); else the status's name.
+    std::string post_held_by(const DiscipleData& d) const;
+    // Names of the posts and statuses in the warnings, and the warning of a
+    // disciple found on two posts, shared with the services' own restores.
+    static std::string status_name(int status);
+    static std::string mine_post_name(std::string_view mine_uid);
+    static std::string furnace_post_name(std::int64_t furnace_index);
+    static std::string task_post_name(std::string_view task_id);
+    static constexpr std::string_view GARDEN_POST_NAME = "灵药园看守";
+    static void warn_double_post(std::int64_t disciple_id, std::string_view freed_post, std::string_view kept_post);
+
     // Steps of the monthly cultivation. The automatic breakthroughs while the
     // experience reaches the cap; true when the realm changed. Raises no event.
     bool auto_breakthrough(DiscipleData& d);
     // Death (DEATH_OLD_AGE from the cultivation, DEATH_ACCIDENT from
     // kill_disciple): the death line, the record marked dead and taken out of
-    // the roster if it is still the roster's record under its id.
+    // the roster if it is still the roster's record under its id, and then
+    // his posts freed.
     void handle_death(const DisciplePtr& d, int death_type, std::string_view reason = "");
 
     // ---- Monthly cultivation (disciple_manager_cultivation.cpp) -----------

@@ -136,7 +136,7 @@ void DiscipleManagerBase::handle_death(const DisciplePtr& d, int death_type, std
     if (auto* log = _services.LogManager.get()) log->log_disciple_death(d->name, death_type, reason);
     _mark_dead(*d);
     d->cultivation_exp = 0.0;
-    _remove(d);
+    if (_remove(d)) release_posts(d->id);
 }
 
 bool DiscipleManagerBase::kill_disciple(std::int64_t disciple_id, std::string_view reason) {
@@ -151,7 +151,7 @@ bool DiscipleManagerBase::kick_out_disciple(std::int64_t disciple_id) {
     if (!d || d->is_dead) return false;
     if (auto* log = _services.LogManager.get()) log->log_disciple_kick(d->name);
     _mark_dead(*d);
-    _remove(d);
+    if (_remove(d)) release_posts(d->id);
     return true;
 }
 

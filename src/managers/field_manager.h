@@ -60,6 +60,10 @@ public:
     Variant assign_disciple(std::int64_t disciple_id);
     // False without a keeper. The herbs stay in their fields and wait.
     bool remove_disciple();
+    // Frees the post without touching the keeper's status and without a log
+    // line: he has died, left the roster, or holds another post. The garden
+    // pauses. False without a keeper.
+    bool drop_keeper();
     std::int64_t get_current_disciple_id() const { return _current_disciple_id; }
     // The keeper's record as the roster holds it, or null.
     DisciplePtr get_current_disciple() const;

@@ -8,6 +8,7 @@
 #include "data/game_data_production.h"
 #include "data/palette.h"
 #include "disciple/disciple_data.h"
+#include "managers/alchemy_manager.h"
 #include "managers/disciple_manager.h"
 #include "managers/field_manager.h"
 #include "managers/resource_manager.h"
@@ -145,10 +146,17 @@ bool FieldManagerBase::_repost_keeper(std::int64_t disciple_id) {
     const DisciplePtr d = _living_disciple(disciple_id);
     if (!d) return false;
     // Statuses are not saved: a keeper comes back idle and goes back to work.
-    // Healing, or taken by another post, he cannot keep the garden.
-    if (d->disciple_status == GS::FIELD_WORK) return true;
-    if (d->disciple_status != GS::IDLE) return false;
-    return roster->set_disciple_status(d->id, GS::FIELD_WORK);
+    // Healing, or taken by another post, he cannot keep the garden. Still at
+    // work here (the roster was not read anew) he stays, but not when that
+    // work is a furnace's: the alchemists share the status.
+    const auto* alchemy = _services.AlchemyManager.get();
+    const bool at_furnace = alchemy != nullptr && alchemy->find_alchemist_furnace(d->id) >= 0;
+    if (d->disciple_status == GS::FIELD_WORK && !at_furnace) return true;
+    if (d->disciple_status == GS::IDLE) return roster->set_disciple_status(d->id, GS::FIELD_WORK);
+    if (d->disciple_status != GS::HEAL) {
+        DiscipleManagerBase::warn_double_post(d->id, DiscipleManagerBase::GARDEN_POST_NAME, roster->post_held_by(*d));
+    }
+    return false;
 }
 
 void FieldManagerBase::restore_data(const Variant& data) {

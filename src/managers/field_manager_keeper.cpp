@@ -111,7 +111,8 @@ void FieldManagerBase::_on_disciple_updated(std::int64_t disciple_id) {
 Variant FieldManagerBase::assign_disciple(std::int64_t disciple_id) {
     auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr) return make_result(false, "弟子管理器未就绪");
-    // A keeper who has since died still holds the post until he is sent away.
+    // A keeper who fell without the roster freeing his post still holds it
+    // until he is sent away.
     if (_current_disciple_id >= 0) return make_result(false, "已有弟子驻守");
     const DisciplePtr d = roster->get_disciple(disciple_id);
     if (!d) return make_result(false, "弟子不存在");
@@ -140,6 +141,16 @@ bool FieldManagerBase::remove_disciple() {
     field_disciple_released.emit(old_id);
     field_data_changed.emit();
     if (keeper) _log(fmt::sprintf("%s离开了灵药园", keeper->name), UiStyleManager::C_SCENE_LOG_INFO);
+    return true;
+}
+
+bool FieldManagerBase::drop_keeper() {
+    if (_current_disciple_id < 0) return false;
+    const std::int64_t old_id = _current_disciple_id;
+    _current_disciple_id = -1;
+    _check_pause();
+    field_disciple_released.emit(old_id);
+    field_data_changed.emit();
     return true;
 }
 

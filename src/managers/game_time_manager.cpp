@@ -29,21 +29,22 @@ void GameTimeManagerBase::start() {
 }
 
 void GameTimeManagerBase::process_frame(double delta) {
-    // A frame never runs time backwards, and a broken measurement must not
-    // poison the accumulator for the rest of the run.
-    if (!std::isfinite(delta) || delta <= 0.0) return;
     if (is_paused) return;
 
-    if (speed_buff_remaining > 0.0) {
-        speed_buff_remaining -= delta;
-        if (speed_buff_remaining <= 0.0) {
-            speed_buff_remaining = 0.0;
-            speed_multiplier = 1.0;
-            buff_time_updated.emit(0.0);
+    // A frame never runs time backwards, and a broken measurement must not
+    // poison the accumulator for the rest of the run: such a frame adds no
+    // time, but the months a finished settlement held back still go out.
+    if (std::isfinite(delta) && delta > 0.0) {
+        if (speed_buff_remaining > 0.0) {
+            speed_buff_remaining -= delta;
+            if (speed_buff_remaining <= 0.0) {
+                speed_buff_remaining = 0.0;
+                speed_multiplier = 1.0;
+                buff_time_updated.emit(0.0);
+            }
         }
+        _accumulator += delta * speed_multiplier;
     }
-
-    _accumulator += delta * speed_multiplier;
 
     // The handlers run inside the raise; a settlement that finishes there has
     // cleared the flag again by the next test, so several months can pass in

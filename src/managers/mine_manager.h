@@ -33,8 +33,8 @@ struct MineConfig;
 // Guards: every status change goes through set_disciple_status of the roster,
 // and nothing here touches the status of a dead record (a guard who falls is
 // marked dead through the roster's DEAD status and stays in it as a dead
-// record). Since statuses are not saved, a load posts the named guards again
-// (see restore_data).
+// record, and the roster frees whatever else still names him). Since statuses
+// are not saved, a load posts the named guards again (see restore_data).
 //
 // Exploration, guards and queries (mine_manager_explore.cpp); monthly
 // settlement and saved state (mine_manager_settle.cpp).
@@ -87,6 +87,14 @@ public:
     // for an unknown mine, a mine the sect does not hold, another guard, or
     // no roster.
     bool remove_guard(std::string_view mine_uid, std::int64_t disciple_id);
+    // The first mine, in order, that names the disciple as its guard; "" for
+    // none.
+    std::string find_guarded_mine(std::int64_t disciple_id) const;
+    // Clears the mine's guard post without touching the guard's status: he
+    // has died, left the roster, or holds another post. The mine stays with
+    // its owner; mine_guard_changed(false) follows. False for an unknown
+    // mine or one without a guard.
+    bool drop_guard(std::string_view mine_uid);
 
     // ---- Queries ----------------------------------------------------------
     // Deep copies of every record, in order.

@@ -257,7 +257,11 @@ Variant MineManagerBase::_strike(const DisciplePtr& d, const GameData::MineConfi
         // He stays in the roster as a dead record; the roster's own death
         // line is not used for a fall at a mine.
         died = true;
-        if (roster != nullptr) roster->set_disciple_status(d->id, GS::DEAD);
+        if (roster != nullptr) {
+            roster->set_disciple_status(d->id, GS::DEAD);
+            // Whatever else still names him lets go of him now.
+            roster->release_posts(d->id);
+        }
         _log(fmt::sprintf("弟子【%s】在%s激战中不幸陨落……", d->name, name), UiStyleManager::C_SCENE_MINE_DEATH);
     } else {
         if (roster != nullptr) {
@@ -299,6 +303,25 @@ bool MineManagerBase::remove_guard(std::string_view mine_uid, std::int64_t disci
     if (ToolUtils::get_dict_int(mine->record, "guard_disciple_id", -1) != disciple_id) return false;
     if (_services.DiscipleManager == nullptr) return false;
     _release_guard(*mine, true);
+    return true;
+}
+
+std::string MineManagerBase::find_guarded_mine(std::int64_t disciple_id) const {
+    if (disciple_id < 0) return {};
+    for (const auto& mine : _mines) {
+        if (ToolUtils::get_dict_int(mine->record, "guard_disciple_id", -1) == disciple_id) return mine->uid;
+    }
+    return {};
+}
+
+bool MineManagerBase::drop_guard(std::string_view mine_uid) {
+    const MinePtr mine = _find(mine_uid);
+    if (!mine) return false;
+    const std::int64_t guard_id = ToolUtils::get_dict_int(mine->record, "guard_disciple_id", -1);
+    if (guard_id < 0 && !ToolUtils::get_dict_bool(mine->record, "guarded")) return false;
+    mine->record["guarded"] = false;
+    mine->record["guard_disciple_id"] = -1;
+    if (guard_id >= 0) mine_guard_changed.emit(guard_id, mine->uid, false);
     return true;
 }
 

@@ -140,9 +140,11 @@ Variant MineManagerBase::monthly_settle() {
         const double raid_chance = cfg != nullptr ? cfg->raid_chance : 0.0;
         if (!(_services.random.randf() < raid_chance)) continue;
 
-        const Variant damage_info = _strike(guard, cfg);
+        // The post is lost before the blow lands, so a guard who falls finds
+        // it already free when the roster frees his posts.
         record["guarded"] = false;
         record["guard_disciple_id"] = -1;
+        const Variant damage_info = _strike(guard, cfg);
         const std::string new_owner(_services.random.randf() < 0.5 ? GameData::MINE_OWNER_SECT
                                                                     : GameData::MINE_OWNER_BEAST);
         record["owner"] = new_owner;
@@ -284,6 +286,10 @@ void MineManagerBase::_repost_guards() {
         if (d && !d->is_fallen() && d->disciple_status == GS::IDLE) {
             roster->set_disciple_status(guard_id, GS::MINE_GUARD);
             continue;
+        }
+        if (d && !d->is_fallen() && d->disciple_status != GS::HEAL) {
+            DiscipleManagerBase::warn_double_post(guard_id, DiscipleManagerBase::mine_post_name(mine->uid),
+                                                  roster->post_held_by(*d));
         }
         record["guarded"] = false;
         record["guard_disciple_id"] = -1;

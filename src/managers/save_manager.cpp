@@ -338,6 +338,8 @@ void SaveManagerBase::distribute_data() {
     }
     if (const Variant* s = object_section("sutra")) _restore_sutra(*s);
     // Device keys in the save's settings are never read: the device file holds them.
+    // One post per disciple, and no post's status without the post.
+    if (auto* disciples = _services.DiscipleManager.get()) disciples->check_posts_after_load();
 }
 
 // ---- Sections of the activity services ---------------------------------------

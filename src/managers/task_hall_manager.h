@@ -111,6 +111,15 @@ public:
     // however many months the notice carries.
     void on_month_changed(std::int64_t total_months, double delta_months);
 
+    // The ids of the tasks that name the disciple, in pool order.
+    std::vector<std::string> find_tasks_of(std::int64_t disciple_id) const;
+    // Takes the named disciple off the task without touching his status (he
+    // has died, left the roster, or holds another post): the task is
+    // unassigned again, and the next pass gives it out anew. False for an
+    // unknown or unassigned task, and for a task the pass is settling right
+    // now (it leaves the pool when the settling is done).
+    bool drop_assignee(std::string_view task_id);
+
     // ---- Save section `tasks` (task_hall_save.cpp) --------------------------
 
     // {_task_pool, _task_id_counter, _task_hall_level}.
@@ -164,5 +173,7 @@ private:
     std::vector<RealmBucket> _realm_distribution;
     std::vector<DisciplePtr> _idle_zayi_sorted;
     std::vector<DisciplePtr> _idle_official_sorted;
+    // True while the finished tasks are being settled.
+    bool _settling_finished = false;
     ScopedConnection _month_connection;
 };

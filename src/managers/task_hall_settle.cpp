@@ -88,6 +88,8 @@ void TaskHallManagerBase::_settle_finished_tasks() {
     }
 
     auto* roster = _services.DiscipleManager.get();
+    const bool outer_settling = _settling_finished;
+    _settling_finished = true;
     for (const Variant& task : due) {
         const std::int64_t disciple_id = assigned_id(task);
         const DisciplePtr d = _living_disciple(disciple_id);
@@ -139,6 +141,7 @@ void TaskHallManagerBase::_settle_finished_tasks() {
         }
         task_completed.emit(ToolUtils::get_dict_string(task, "task_id"), success);
     }
+    _settling_finished = outer_settling;
 
     for (const Variant& task : due) {
         const std::int64_t idx = _find_task_index(ToolUtils::get_dict_string(task, "task_id"));
@@ -237,4 +240,36 @@ void TaskHallManagerBase::_give_task(Variant& task, const DiscipleData& d) {
     task["disciple_name"] = d.name;
     task["actual_duration"] = duration;
     if (auto* roster = _services.DiscipleManager.get()) roster->set_disciple_status(d.id, GS::TASK);
+}
+
+// ---------------------------------------------------------------------------
+// Letting go of a disciple.
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> TaskHallManagerBase::find_tasks_of(std::int64_t disciple_id) const {
+    std::vector<std::string> out;
+    if (disciple_id < 0) return out;
+    for (const auto& task : _task_pool) {
+        if (assigned_id(task) == disciple_id) out.push_back(ToolUtils::get_dict_string(task, "task_id"));
+    }
+    return out;
+}
+
+bool TaskHallManagerBase::drop_assignee(std::string_view task_id) {
+    const std::int64_t idx = _find_task_index(task_id);
+    if (idx < 0) return false;
+    Variant& task = _task_pool[static_cast<std::size_t>(idx)];
+    if (assigned_id(task) < 0) return false;
+    // A task being settled (its disciple left in a handler of the settling)
+    // is struck once the settling is done; unassigned now it would stay.
+    if (_settling_finished && ToolUtils::get_dict_int(task, "finish_month", 0) <= _clock_months()) return false;
+    task["target_disciple_id"] = -1;
+    task["finish_month"] = 0;
+    task["battle_month"] = 0;
+    task["battle_executed"] = false;
+    task["battle_result"] = false;
+    task["disciple_name"] = "";
+    task["actual_duration"] = 0;
+    task_updated.emit();
+    return true;
 }

@@ -27,8 +27,14 @@ void MainViewModelBase::_on_month_changed(std::int64_t total_months, double delt
 void MainViewModelBase::start_settlement(std::int64_t total_months, double delta_months) {
     const Pending month{total_months, delta_months};
     // Only a skip of months can arrive while a settlement is open (the clock
-    // holds its own months back); it waits for its turn.
+    // holds its own months back); it waits for its turn. The month's other
+    // handlers run now, maybe after the open settlement has released the
+    // list's hold: the month holds it from here to the end of its own
+    // settlement, so that it too redraws the list once.
     if (_stage != Stage::done) {
+        if (auto* disciple_view = _services.DiscipleViewModel.get(); disciple_view && !disciple_view->is_holding()) {
+            disciple_view->start_bulk_refresh();
+        }
         _waiting.push_back(month);
         _schedule_poll();
         return;
@@ -40,6 +46,9 @@ void MainViewModelBase::_begin(const Pending& month) {
     _current = month;
     ++_serial;
     _stage = Stage::begin_batch;
+    // Every settlement holds the status bar's refresh until it ends, also one
+    // that waited for its turn after the month before it had closed the hold.
+    _open_hold();
     _settling = true;
     settlement_active_changed.emit(true);
     _advance();
@@ -79,7 +88,9 @@ void MainViewModelBase::_run_stage(Stage stage) {
             if (roster) roster->start_bulk_settle();
             break;
         case Stage::start_bulk_refresh:
-            if (disciple_view) disciple_view->start_bulk_refresh();
+            // Already held since this month arrived (it waited for its turn):
+            // what the hold has collected stays pending.
+            if (disciple_view && !disciple_view->is_holding()) disciple_view->start_bulk_refresh();
             break;
         case Stage::cultivation:
             _start_cultivation();

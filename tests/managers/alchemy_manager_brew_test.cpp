@@ -245,20 +245,22 @@ TEST_F(BrewTest, TheClocksNoticeDrivesTheFurnacesByItsMonths) {
     EXPECT_FALSE(active(0));
 }
 
-TEST_F(BrewTest, ABrewWhoseAlchemistDiedRunsToItsEndAndFails) {
-    staff(0, 1, 60);  // would succeed at 0.8 alive
+TEST_F(BrewTest, AnAlchemistWhoDiesFreesHisFurnaceAndEndsTheBrewAtOnce) {
+    staff(0, 1, 60);
     res.add_item("ling_cao_basic", 5);
     ASSERT_TRUE(alchemy.start_alchemy(0, "xiu_wei_pill_small", true));
-    ASSERT_TRUE(roster.kill_disciple(1));  // gone from the roster, not announced
-    EXPECT_DOUBLE_EQ(alchemy.get_success_rate(0, "xiu_wei_pill_small"), 0.0);
     clear_events();
-    fake.random.queue_real(0.0);
-    alchemy.process_month(1, 1.0);
-    EXPECT_EQ(finished, (std::vector<Finished>{{0, "xiu_wei_pill_small", false}}));
-    EXPECT_TRUE(started.empty());  // the repetition fails its start test
+    // Inside the month's bulk mode, which holds back every roster notice.
+    roster.start_bulk_settle();
+    ASSERT_TRUE(roster.kill_disciple(1));
+    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], -1);
     EXPECT_FALSE(active(0));
-    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], 1);
-    EXPECT_EQ(res.get_item_count("xiu_wei_pill_small"), 0);
+    EXPECT_EQ(data_events, 1);
+    roster.end_bulk_settle();
+
+    alchemy.process_month(1, 1.0);
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(alchemy.assign_alchemist(0, add(2)->id));
 }
 
 TEST_F(BrewTest, ADeadRecordStillInTheRosterFailsItsBrewAndKeepsItsStatus) {
@@ -356,6 +358,27 @@ TEST_F(BrewTest, ALoadPutsIdleAlchemistsBackAndFreesTheOtherPosts) {
     fake.random.queue_real(0.0);
     alchemy.process_month(1, 1.0);
     EXPECT_EQ(finished, (std::vector<Finished>{{0, "xiu_wei_pill_mid", true}}));
+}
+
+TEST_F(BrewTest, ARestoreOverStaffedFurnacesReleasesTheirAlchemistsFirst) {
+    res.ling_shi = 5000;
+    ASSERT_TRUE(alchemy.add_new_furnace()["ok"].get<bool>());
+    staff(0, 1);
+    staff(1, 2);
+    res.add_item("ling_cao_basic", 1);
+    ASSERT_TRUE(alchemy.start_alchemy(0, "xiu_wei_pill_small"));
+    // The same state again, except that furnace 1 has nobody; the roster is
+    // not read anew, so both still stand at their furnaces.
+    Variant section = alchemy.get_save_data();
+    section["furnaces"][1]["alchemist_id"] = -1;
+    alchemy.restore_data(through_text(section));
+
+    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], 1);
+    EXPECT_TRUE(active(0));
+    EXPECT_EQ(roster.get_disciple(1)->disciple_status, GS::FIELD_WORK);
+    EXPECT_EQ(alchemy.get_furnace(1)["alchemist_id"], -1);
+    EXPECT_EQ(roster.get_disciple(2)->disciple_status, GS::IDLE);
+    EXPECT_TRUE(alchemy.assign_alchemist(1, 2));
 }
 
 TEST_F(BrewTest, SavedNumbersAreRenumberedAndBadEntriesSkipped) {

@@ -224,10 +224,12 @@ TEST_F(FurnaceTest, ChangesThatKeepHimAtWorkOrComeUnannouncedLeaveThePost) {
     EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], 1);
     EXPECT_EQ(data_events, 0);
 
-    // A death is not announced either: the furnace still names him.
+    // Leaving the sect needs no notice: the furnace lets him go at once.
     roster.set_disciple_status(1, GS::FIELD_WORK);
-    ASSERT_TRUE(roster.kill_disciple(1));
-    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], 1);
+    ASSERT_TRUE(roster.kick_out_disciple(1));
+    EXPECT_EQ(alchemy.get_furnace(0)["alchemist_id"], -1);
+    EXPECT_FALSE(alchemy.get_furnace(0)["is_active"].get<bool>());
+    EXPECT_EQ(alchemist_events, (std::vector<std::pair<int, std::int64_t>>{{0, -1}}));
 }
 
 TEST_F(FurnaceTest, AStaleClaimIsDroppedWhenTheDiscipleIsPostedElsewhere) {

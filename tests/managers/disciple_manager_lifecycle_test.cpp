@@ -6,8 +6,11 @@
 
 #include "common/platform_fakes.h"
 #include "data/game_data_core.h"
+#include "managers/alchemy_manager.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/log_manager.h"
+#include "managers/mine_manager.h"
 #include "services.h"
 
 namespace GS = GameData::DISCIPLE_STATUS;
@@ -290,6 +293,33 @@ TEST_F(LifecycleTest, DeathMarksTheRecordAndTakesItOutOfTheRoster) {
 
     EXPECT_FALSE(roster.kill_disciple(1));
     EXPECT_EQ(removed.size(), 1u);
+}
+
+TEST_F(LifecycleTest, DeathsOfOldAgeInTheMonthsSettlementFreeTheirPostsAtOnce) {
+    // A mine guard, the garden's keeper and an alchemist, each at his last
+    // month; the mine and the garden settle after the cultivation.
+    for (std::int64_t id : {1, 2, 3}) add(id)->lifespan = 0.01;
+    services.MineManager->restore_data(Variant::parse(R"({"mine_instances":{"low_0":{"mine_uid":"low_0",
+        "mine_type":"low","owner":"player","guarded":true,"guard_disciple_id":1,"months_remaining":24,
+        "total_months":24}},"mine_type_counters":{"low":1}})"));
+    ASSERT_TRUE(services.FieldManager->assign_disciple(2)["ok"].get<bool>());
+    ASSERT_TRUE(services.AlchemyManager->assign_alchemist(0, 3));
+    services.LogManager->flush();
+
+    services.game_loop.frame(2.0);
+    ASSERT_EQ(removed, (std::vector<std::int64_t>{1, 2, 3}));
+    const Variant mine = services.MineManager->get_mine("low_0");
+    EXPECT_EQ(mine["guard_disciple_id"], -1);
+    EXPECT_EQ(mine["owner"], "player");
+    EXPECT_EQ(mine["months_remaining"], 23);
+    for (const auto& text : log_texts()) EXPECT_EQ(text.find("矿场月度产出"), std::string::npos) << text;
+    EXPECT_EQ(services.FieldManager->get_current_disciple_id(), -1);
+    EXPECT_TRUE(services.FieldManager->is_paused());
+    EXPECT_EQ(services.AlchemyManager->get_furnace(0)["alchemist_id"], -1);
+    // The freed posts take new disciples.
+    add(4);
+    EXPECT_TRUE(services.FieldManager->assign_disciple(4)["ok"].get<bool>());
+    EXPECT_TRUE(services.FieldManager->remove_disciple());  // before the recorders go
 }
 
 TEST_F(LifecycleTest, OldAgeAndOtherCausesNameTheirDeath) {

@@ -12,6 +12,7 @@
 #include "common/warning.h"
 #include "data/game_data_core.h"
 #include "data/palette.h"
+#include "managers/alchemy_manager.h"
 #include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
 #include "managers/field_manager.h"
@@ -251,6 +252,8 @@ TEST_F(FieldHarvestTest, RestoringPutsTheKeeperBackOnlyWhenHeCanServe) {
     ASSERT_TRUE(roster().set_disciple_status(3, GS::HEAL));
     add(4);
     ASSERT_TRUE(roster().set_disciple_status(4, GS::MINE_GUARD));
+    add(5);  // an alchemist: the same status as a keeper, another post
+    ASSERT_TRUE(services.AlchemyManager->assign_alchemist(0, 5));
 
     struct Case {
         double saved_id;
@@ -258,7 +261,8 @@ TEST_F(FieldHarvestTest, RestoringPutsTheKeeperBackOnlyWhenHeCanServe) {
         int status_after;  // of the saved disciple; -1 when he is not in the roster
     };
     for (const Case& c : {Case{1.0, 1, GS::FIELD_WORK}, Case{9.0, -1, -1}, Case{2.0, -1, GS::DEAD},
-                          Case{3.0, -1, GS::HEAL}, Case{4.0, -1, GS::MINE_GUARD}, Case{-5.0, -1, -1}}) {
+                          Case{3.0, -1, GS::HEAL}, Case{4.0, -1, GS::MINE_GUARD}, Case{5.0, -1, GS::FIELD_WORK},
+                          Case{-5.0, -1, -1}}) {
         garden().restore_data(Variant({{"current_disciple_id", c.saved_id}, {"fields", Variant::array()}}));
         EXPECT_EQ(garden().get_current_disciple_id(), c.keeper) << c.saved_id;
         EXPECT_EQ(garden().is_paused(), c.keeper < 0) << c.saved_id;
@@ -269,6 +273,7 @@ TEST_F(FieldHarvestTest, RestoringPutsTheKeeperBackOnlyWhenHeCanServe) {
     // freed post is open again.
     EXPECT_EQ(roster().get_disciple(1)->disciple_status, GS::IDLE);
     EXPECT_TRUE(garden().assign_disciple(1)["ok"].get<bool>());
+    EXPECT_EQ(services.AlchemyManager->find_alchemist_furnace(5), 0);
 }
 
 TEST_F(FieldHarvestTest, SavedFieldsAreRenumberedByPositionAndCheckedEntryByEntry) {

@@ -210,8 +210,10 @@ TEST_F(FieldKeeperTest, ADeadKeeperHoldsThePostUntilSentAwayAndKeepsHisStatus) {
     add(1);
     add(2);
     ASSERT_TRUE(garden().assign_disciple(1)["ok"].get<bool>());
-    ASSERT_TRUE(roster().kill_disciple(1));  // gone from the roster, no update raised
-    EXPECT_FALSE(garden().is_paused());      // noticed at the next check
+    roster().start_bulk_settle();
+    ASSERT_TRUE(roster().set_disciple_status(1, GS::DEAD));  // fallen, and no update raised
+    roster().end_bulk_settle();
+    EXPECT_FALSE(garden().is_paused());  // noticed at the next check
     EXPECT_EQ(garden().get_max_crop_tier(), 0);
     EXPECT_EQ(reason_of(garden().assign_disciple(2)), "已有弟子驻守");
     EXPECT_EQ(reason_of(garden().plant_crop(0, "ling_cao_basic")), "弟子境界不足，无法种植该等级灵草");
@@ -221,6 +223,29 @@ TEST_F(FieldKeeperTest, ADeadKeeperHoldsThePostUntilSentAwayAndKeepsHisStatus) {
     EXPECT_EQ(log().size(), log_before);
     EXPECT_EQ(released, (std::vector<std::int64_t>{1}));
     EXPECT_TRUE(garden().assign_disciple(2)["ok"].get<bool>());
+}
+
+TEST_F(FieldKeeperTest, AKeeperWhoDiesOrIsExpelledFreesTheGardenAtOnce) {
+    for (bool expelled : {false, true}) {
+        SCOPED_TRACE(expelled);
+        const std::int64_t keeper = expelled ? 3 : 1;
+        add(keeper);
+        ASSERT_TRUE(garden().assign_disciple(keeper)["ok"].get<bool>());
+        released.clear();
+        const std::size_t log_before = log().size();
+        // Inside the month's bulk mode, which holds back every roster notice.
+        roster().start_bulk_settle();
+        ASSERT_TRUE(expelled ? roster().kick_out_disciple(keeper) : roster().kill_disciple(keeper));
+        EXPECT_EQ(garden().get_current_disciple_id(), -1);
+        EXPECT_TRUE(garden().is_paused());
+        EXPECT_EQ(released, (std::vector<std::int64_t>{keeper}));
+        roster().end_bulk_settle();
+        // Only the roster's own death or expulsion line.
+        EXPECT_EQ(log().size(), log_before + 1);
+        add(keeper + 1);
+        EXPECT_TRUE(garden().assign_disciple(keeper + 1)["ok"].get<bool>());
+        ASSERT_TRUE(garden().remove_disciple());
+    }
 }
 
 TEST_F(FieldKeeperTest, ADeadRecordLeftInTheRosterIsNeverMadeIdle) {

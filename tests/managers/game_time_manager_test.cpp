@@ -71,6 +71,26 @@ TEST_F(ClockTest, RunningSettlementHoldsMonthsBackWithoutLosingThem) {
     EXPECT_NEAR(clock().accumulator(), 1.0001, 1e-9);
 }
 
+TEST_F(ClockTest, FrameWithoutUsableTimeStillReleasesTheHeldMonths) {
+    for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        TestGame g;
+        auto& c = *g.services.GameTimeManager;
+        Months seen;
+        ScopedConnection rec = c.month_changed.connect([&seen](std::int64_t m, double d) { seen.emplace_back(m, d); });
+        c.activate_speed_buff();
+        g.services.MainViewModel->settlement_active_changed.emit(true);
+        g.services.game_loop.frame(2.5);  // 5.0 scaled seconds at the buff's speed
+        g.services.MainViewModel->settlement_active_changed.emit(false);
+        const double buff_left = c.speed_buff_remaining;
+
+        g.services.game_loop.frame(bad);
+        EXPECT_EQ(seen, (Months{{1, 1.0}, {2, 1.0}})) << bad;
+        // The frame itself counted for nothing.
+        EXPECT_DOUBLE_EQ(c.accumulator(), 1.0) << bad;
+        EXPECT_DOUBLE_EQ(c.speed_buff_remaining, buff_left) << bad;
+    }
+}
+
 TEST_F(ClockTest, SettlementThatEndsInsideTheHandlerLetsTheNextMonthFollowInTheSameFrame) {
     // A settlement that runs to its end inside month_changed.
     ScopedConnection quick = clock().month_changed.connect([this](std::int64_t, double) {

@@ -310,25 +310,45 @@ TEST_F(MineTest, RemoveGuardFreesTheGuardAndKeepsTheMine) {
     EXPECT_TRUE(mines.get_all_guards().empty());
 }
 
-TEST_F(MineTest, RemoveGuardOfAGoneGuardClearsThePostSilently) {
+TEST_F(MineTest, RemoveGuardOfAFallenGuardClearsThePostSilently) {
     const std::string fallen_at = explore_type("low");
-    const std::string left_at = explore_type("low");
     add(1, 9);
-    add(2, 9);
     post(fallen_at, 1);
-    post(left_at, 2);
     roster.set_disciple_status(1, GS::DEAD);  // fell elsewhere, stays as a dead record
-    roster.kill_disciple(2);                   // gone from the roster
     std::vector<std::int64_t> updated;
     roster.disciple_updated.connect([&updated](std::int64_t id) { updated.push_back(id); });
     clear_records();
 
     EXPECT_TRUE(mines.remove_guard(fallen_at, 1));
-    EXPECT_TRUE(mines.remove_guard(left_at, 2));
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(updated.empty());
     EXPECT_EQ(status(1), GS::DEAD);
     EXPECT_TRUE(mines.get_all_guards().empty());
+}
+
+TEST_F(MineTest, AGuardWhoDiesOrIsExpelledLeavesHisMineAtOnce) {
+    const std::string died_at = explore_type("low");
+    const std::string left_at = explore_type("low");
+    add(1, 9);
+    add(2, 9);
+    post(died_at, 1);
+    post(left_at, 2);
+    clear_records();
+    // Inside the month's bulk mode, which holds back every roster notice.
+    roster.start_bulk_settle();
+    roster.kill_disciple(1);
+    roster.kick_out_disciple(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"guard 1 low_0 off", "guard 2 low_1 off"}));
+    EXPECT_TRUE(mines.get_all_guards().empty());
+    roster.end_bulk_settle();
+
+    // The mines stay the sect's, yield nothing and take a new guard.
+    for (const auto& uid : {died_at, left_at}) EXPECT_EQ(mines.get_mine(uid)["owner"], "player");
+    const auto stones = resources.get_ling_shi();
+    mines.monthly_settle();
+    EXPECT_EQ(resources.get_ling_shi(), stones);
+    add(3, 9);
+    post(died_at, 3);
 }
 
 TEST_F(MineTest, RemoveGuardLeavesAStatusOtherThanGuardAlone) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "data/palette.h"
 #include "managers/game_time_manager.h"
 #include "managers/mine_manager_fixture.h"
+#include "managers/task_hall_manager.h"
 
 namespace GS = GameData::DISCIPLE_STATUS;
 
@@ -114,6 +116,28 @@ TEST(MineSettle, ARaidOnASupremeMineKillsOneGuardInTenElseHeRestsThreeMonths) {
         EXPECT_EQ(g.mines.get_mine(uid)["owner"], "sect");
         EXPECT_EQ(g.log_texts(), (std::vector<std::string>{c.line, "矿场月度产出：灵石×100"}));
     }
+}
+
+TEST(MineSettle, AGuardWhoFallsInARaidIsLetGoByHisOtherPostsAtOnce) {
+    MineGame g;
+    const std::string uid = g.explore_type("supreme");
+    g.add(1, 59);
+    // Sent out on a chore, then called back: the task still names him.
+    auto& hall = *g.services.TaskHallManager;
+    hall.restore_data(Variant::parse(R"({"_task_pool":[{"task_id":"c","task_type":"zayi","name":"采药",
+        "base_duration":6,"reward_shi":5,"contribution":5}],"_task_id_counter":1,"_task_hall_level":1})"));
+    ASSERT_EQ(hall.find_tasks_of(1), std::vector<std::string>{"c"});
+    ASSERT_TRUE(g.roster.recall_disciple(1)["ok"].get<bool>());
+    g.post(uid, 1);
+    g.clear_records();
+    for (double r : {0.9, 0.9, 0.19, 0.0, 0.2}) g.fake.random.queue_real(r);  // raided, and he falls
+
+    g.mines.monthly_settle();
+    EXPECT_EQ(g.status(1), GS::DEAD);
+    EXPECT_TRUE(hall.find_tasks_of(1).empty());
+    // The mine itself lets him go once.
+    EXPECT_EQ(std::count(g.events.begin(), g.events.end(), "guard 1 " + uid + " off"), 1);
+    EXPECT_TRUE(g.mines.get_all_guards().empty());
 }
 
 // A guard who fell elsewhere keeps the mine yielding (his presence is not

@@ -70,28 +70,58 @@ TEST_F(TaskHallTest, LeastContributionTakesTheFirstChore) {
 }
 
 TEST_F(TaskHallTest, GoneDiscipleStillEarnsTheChoreStonesButNotTheContribution) {
-    // Killed (out of the roster), or fallen at a mine (a dead record kept).
-    for (bool kept_record : {false, true}) {
+    // A dead record the hall was never told about (set straight to DEAD).
+    auto d = add(1, GR::ZAYI);
+    load_pool(10, {chore("c")});
+    ASSERT_EQ(assignee("c"), 1);
+    roster.set_disciple_status(1, GS::DEAD);
+    const auto stones = purse.ling_shi;
+    fake.random.queue_real(0.5);
+    pass(11);
+    EXPECT_EQ(purse.ling_shi, stones + 5);
+    EXPECT_EQ(d->contribution, 0);
+    EXPECT_EQ(d->disciple_status, GS::DEAD);
+    EXPECT_TRUE(logged("[color=#5fd77a][任务成功][/color] 未知弟子 完成了任务【采药】，获得灵石×5、贡献+5。"));
+    // The dead are never sent out again.
+    for (const auto& t : hall.get_task_pool()) EXPECT_LT(get_dict_int(t, "target_disciple_id", -1), 0);
+}
+
+TEST_F(TaskHallTest, ATaskWhoseDiscipleDiesOrIsExpelledGoesBackToThePoolAtOnce) {
+    for (bool expelled : {false, true}) {
+        SCOPED_TRACE(expelled);
         TaskHallGame g;
-        auto d = g.add(1, GR::ZAYI);
-        g.load_pool(10, {chore("c")});
+        g.add(1, GR::ZAYI);
+        g.load_pool(10, {chore("c", 10)});
         ASSERT_EQ(g.assignee("c"), 1);
-        if (kept_record) {
-            g.roster.set_disciple_status(1, GS::DEAD);
-        } else {
-            g.roster.kill_disciple(1);
-        }
+        const int updates_before = g.updates;
+        // Inside the month's bulk mode, which holds back every roster notice.
+        g.roster.start_bulk_settle();
+        ASSERT_TRUE(expelled ? g.roster.kick_out_disciple(1) : g.roster.kill_disciple(1));
+        g.roster.end_bulk_settle();
+        const Variant freed = g.task("c");
+        EXPECT_EQ(freed["target_disciple_id"], -1);
+        EXPECT_EQ(freed["finish_month"], 0);
+        EXPECT_EQ(freed["disciple_name"], "");
+        EXPECT_EQ(g.updates, updates_before + 1);
+
+        // Nothing is paid for the gone one; the next idle disciple takes it.
         const auto stones = g.purse.ling_shi;
-        g.fake.random.queue_real(0.5);
+        g.add(2, GR::ZAYI);
         g.pass(11);
-        EXPECT_EQ(g.purse.ling_shi, stones + 5) << kept_record;
-        EXPECT_EQ(d->contribution, 0) << kept_record;
-        EXPECT_EQ(d->disciple_status, GS::DEAD) << kept_record;
-        EXPECT_TRUE(g.logged("[color=#5fd77a][任务成功][/color] 未知弟子 完成了任务【采药】，获得灵石×5、贡献+5。"))
-            << kept_record;
-        // The dead are never sent out again.
-        for (const auto& t : g.hall.get_task_pool()) EXPECT_LT(get_dict_int(t, "target_disciple_id", -1), 0);
+        EXPECT_EQ(g.purse.ling_shi, stones);
+        EXPECT_TRUE(g.completed.empty());
+        EXPECT_EQ(g.assignee("c"), 2);
     }
+}
+
+TEST_F(TaskHallTest, ADiscipleExpelledWhileHisTaskIsSettledLeavesItFinished) {
+    add(1, GR::ZAYI);
+    load_pool(10, {chore("c")});
+    ScopedConnection kick = hall.task_completed.connect([this](std::string, bool) { roster.kick_out_disciple(1); });
+    fake.random.queue_real(0.5);
+    pass(11);
+    EXPECT_EQ(completed.size(), 1u);
+    EXPECT_TRUE(task("c").empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +196,7 @@ TEST_F(TaskHallTest, BattleWithoutItsDiscipleIsLostWithoutADraw) {
     auto d = add(1, GR::WAI_MEN, 5);
     load_pool(10, {battle("b", 0, 1, 1, 0.1)});
     ASSERT_EQ(assignee("b"), 1);
-    roster.kill_disciple(1);
+    roster.set_disciple_status(1, GS::DEAD);  // fallen, and the hall not told
     pass(11);
     EXPECT_EQ(fake.random.real_draws, 0);
     EXPECT_TRUE(logged("[color=#e06a6a][任务失败][/color] 未知弟子 的任务【妖兽讨伐】失败了，受伤需养伤1个月。"));

@@ -169,6 +169,46 @@ TEST_F(SettlementTest, SkipWhileAMonthWaitsRunsAsASecondSettlementAfterTheFirst)
     for (const auto& d : disciples) EXPECT_NEAR(lifespan_before - d->lifespan, 13.0 / 12.0, 1e-9);
 }
 
+TEST_F(SettlementTest, MonthThatWaitedItsTurnHoldsItsRefreshesToOneEach) {
+    add_disciples(2);
+    slow_cultivation();
+    frame(2.0);
+    clock().skip_months(12);
+    frame(0.0);  // the first month ends; the skipped one begins and waits in its cultivation
+    ASSERT_TRUE(vm().is_settling());
+    EXPECT_TRUE(vm().is_refresh_held());
+    EXPECT_TRUE(services.DiscipleViewModel->is_holding());
+    events.clear();
+
+    vm().req_recruit_disciple.emit();  // spirit stones and the roster change while it waits
+    EXPECT_TRUE(events.empty());
+    frame(0.0);
+    EXPECT_EQ(events, (Events{"roster", "list_refresh", "resources", "finished:13", "active:0", "refresh"}));
+    expect_all_closed();
+}
+
+TEST_F(SettlementTest, MonthSkippedAfterTheListWasReleasedRedrawsTheListOnce) {
+    auto disciples = add_disciples(2);
+    slow_cultivation();
+    // A skip set off by the first month's closing event, and a later handler
+    // of the skipped month that changes the roster.
+    ScopedConnection skip = vm().month_settle_finished.connect([this](std::int64_t m) {
+        if (m == 1) clock().skip_months(1);
+    });
+    ScopedConnection later = clock().month_changed.connect([this, &disciples](std::int64_t m, double) {
+        if (m == 2) roster().set_disciple_status(disciples[0]->id, GameData::DISCIPLE_STATUS::TRAINING);
+    });
+    frame(2.0);
+    events.clear();
+    frame(0.0);  // the first month ends; the skipped one arrives and waits
+    frame(0.0);  // it begins and waits in its cultivation
+    vm().req_recruit_disciple.emit();
+    frame(0.0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "list_refresh"), 1);
+    EXPECT_EQ(events.back(), "refresh");
+    expect_all_closed();
+}
+
 TEST_F(SettlementTest, RunsOnWithoutTheDiscipleViewModel) {
     services.DiscipleViewModel.reset();
     frame(2.0);
