@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 
 // Both directions are written here rather than left to nlohmann's own parser
 // and serializer: those walk the text one character at a time through a
@@ -299,23 +298,25 @@ private:
         return true;
     }
 
-    static bool _has_duplicate(const std::vector<std::pair<std::string, Variant>>& members) {
+    // Whether two members share a key. Keys go into a small open hash table
+    // by a hash of their bytes; only keys that meet in it are compared.
+    bool _has_duplicate(const std::vector<std::pair<std::string, Variant>>& members) {
         const std::size_t n = members.size();
         if (n < 2) return false;
-        if (n <= 16) {
-            for (std::size_t i = 0; i < n; ++i) {
-                for (std::size_t j = i + 1; j < n; ++j) {
-                    if (members[i].first == members[j].first) return true;
+        std::size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        _slots.assign(size, kEmptySlot);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string& key = members[i].first;
+            std::uint32_t h = 2166136261u;
+            for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+            for (std::size_t slot = h & (size - 1);; slot = (slot + 1) & (size - 1)) {
+                if (_slots[slot] == kEmptySlot) {
+                    _slots[slot] = static_cast<std::uint32_t>(i);
+                    break;
                 }
+                if (members[_slots[slot]].first == key) return true;
             }
-            return false;
-        }
-        std::vector<std::uint32_t> order(n);
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return members[a].first < members[b].first; });
-        for (std::size_t i = 1; i < n; ++i) {
-            if (members[order[i - 1]].first == members[order[i]].first) return true;
         }
         return false;
     }
@@ -538,6 +539,8 @@ private:
     std::string* _out;
     int _depth = 0;
     std::vector<std::vector<std::pair<std::string, Variant>>> _members;
+    static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> _slots;
 };
 
 }  // namespace
