@@ -191,12 +191,15 @@ Variant SaveManagerBase::_collect_all_data(bool roster_apart) const {
     data["alchemy"] = _collect_alchemy();
 
     data["last_play_time"] = _now();
+    // Whole numbers, which a loaded save holds as reals: written back as the
+    // whole numbers they were, so a load and a save change nothing.
     for (const char* key : {"create_time", "play_duration"}) {
         auto it = raw_save_data.find(key);
-        if (it != raw_save_data.end()) data[key] = *it;
+        if (it != raw_save_data.end()) data[key] = ToolUtils::whole_number(*it);
     }
     const Variant* settings = _save_settings();
     data["settings"] = settings ? *settings : SETTING_DEFAULTS();
+    ToolUtils::restore_whole_numbers(data["settings"], {"auto_save_interval"});
     return data;
 }
 
