@@ -127,7 +127,7 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     raw_save_data = std::move(*parsed);
     current_slot_index = slot_index;
     // The slot file keeps its old values until the next save writes these.
-    const std::int64_t loads = ToolUtils::get_dict_int(raw_save_data, "play_duration", 0);
+    const std::int64_t loads = std::max<std::int64_t>(ToolUtils::get_dict_int(raw_save_data, "play_duration", 0), 0);
     raw_save_data["last_play_time"] = _now();
     raw_save_data["play_duration"] = one_more(loads);
     std::optional<std::string> copy_text = _loaded_save_text(rewrite);

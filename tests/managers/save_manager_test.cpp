@@ -13,6 +13,7 @@
 #include "common/platform_fakes.h"
 #include "common/tool_utils.h"
 #include "common/warning.h"
+#include "data/game_data_core.h"
 #include "managers/alchemy_manager.h"
 #include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
@@ -681,6 +682,44 @@ TEST_F(SaveTest, ALoadedSlotStartsASectionItLacksAsInANewGame) {
     ScopedWarningCapture capture;
     ASSERT_TRUE(save().load_slot_save(2));
     EXPECT_TRUE(capture.warnings().empty());
+}
+
+// A damaged file nested deeper than any save can be is refused as text that
+// does not parse, before anything walks it.
+TEST_F(SaveTest, ASaveNestedDeeperThanAnyGameIsRefused) {
+    const std::string deep = "{\"time\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    files().files[kCopy] = deep;
+    files().files[kSlot1] = deep;
+    ScopedWarningCapture capture;
+    EXPECT_FALSE(save().load_game());
+    EXPECT_TRUE(capture.contains("[读档] 解析存档数据失败，使用默认数据"));
+    EXPECT_FALSE(save().get_slot_meta(1)["has_save"].get<bool>());
+    EXPECT_FALSE(save().load_slot_save(1));
+    EXPECT_TRUE(capture.contains("[存档] 解析槽位 1 存档数据失败"));
+}
+
+// Counters read from a save are held within ranges their sums cannot leave.
+TEST_F(SaveTest, CountersReadFromASaveStayInTheirRanges) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    for (int i = 0; i < 4; ++i) s.DiscipleManager->add_disciple(s.DiscipleManager->create_disciple());
+    ASSERT_TRUE(save().save_game());
+    Variant doc = file_doc(kSlot0);
+    const std::vector<std::pair<double, std::int64_t>> cases = {
+        {1e300, GameData::MAX_CONTRIBUTION},
+        {9223372036854775808.0, GameData::MAX_CONTRIBUTION},
+        {-50.0, 0},
+        {123.0, 123},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) doc["disciples"][i]["contribution"] = cases[i].first;
+    doc["play_duration"] = -7.0;
+    put(kSlot0, doc);
+
+    ASSERT_TRUE(save().load_slot_save(0));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(s.DiscipleManager->disciples[i]->contribution, cases[i].second) << cases[i].first;
+    }
+    EXPECT_EQ(ToolUtils::get_dict_int(save().raw_save_data, "play_duration"), 1);
 }
 
 // A settlement left open between frames is finished before the save service
