@@ -15,6 +15,7 @@
 
 #include "common/platform_fakes.h"
 #include "common/variant.h"
+#include "disciple/disciple_data.h"
 #include "common/warning.h"
 #include "managers/disciple_manager.h"
 #include "managers/game_time_manager.h"
@@ -114,6 +115,13 @@ void BM_SaveGame(benchmark::State& state) {
     }
     report(state, real, baseline);
     same_document(state, doc, game.slot_text());
+    // The share of the records' own conversion, which the save cannot avoid.
+    const auto convert_start = Clock::now();
+    for (const auto& d : game.services.DiscipleManager->disciples) {
+        Variant record = d->to_dict();
+        benchmark::DoNotOptimize(record.size());
+    }
+    state.counters["to_dict_ms"] = seconds_since(convert_start) * 1e3;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveGame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -144,6 +152,14 @@ void BM_LoadSlot(benchmark::State& state) {
         state.ResumeTiming();
     }
     report(state, real, baseline);
+    // The share of the records' own conversion, which the load cannot avoid.
+    const Variant& saved = game.services.SaveManager->raw_save_data["disciples"];
+    const auto convert_start = Clock::now();
+    for (const auto& entry : saved) {
+        DiscipleData d = DiscipleData::from_dict(&game.services, entry);
+        benchmark::DoNotOptimize(d.id);
+    }
+    state.counters["from_dict_ms"] = seconds_since(convert_start) * 1e3;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadSlot)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

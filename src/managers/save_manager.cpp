@@ -220,7 +220,11 @@ std::optional<std::string> SaveManagerBase::_document_text(const Variant& data, 
                 continue;
             }
             writer.begin_array();
-            for (const auto& d : roster->disciples) writer.value(d->to_dict());
+            for (const auto& d : roster->disciples) {
+                Variant record = d->to_dict();
+                writer.value(record);
+                clear_tree(record);
+            }
             writer.end_array();
         }
         writer.end_object();
@@ -311,6 +315,7 @@ bool SaveManagerBase::load_game() {
         raw_save_data = _get_default_data();
         return false;
     }
+    clear_tree(raw_save_data);
     raw_save_data = std::move(*parsed);
     return true;
 }

@@ -124,6 +124,8 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
         return false;
     }
 
+    // The game played before goes; its document can be large.
+    clear_tree(raw_save_data);
     raw_save_data = std::move(*parsed);
     current_slot_index = slot_index;
     // The slot file keeps its old values until the next save writes these.
