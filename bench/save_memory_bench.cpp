@@ -79,9 +79,8 @@ void BM_SavePeakMemory(benchmark::State& state) {
         d->lifespan = 1e9;
         roster.add_disciple(d);
     }
-    // A first save, so that anything kept from one save to the next is
-    // already held when the measured ones start.
-    services.SaveManager->save_game();
+    // The first save measured is the game's first since it was created, with
+    // no earlier text of its size to go by.
     quiet.clear();
 
     std::size_t worst = 0;

@@ -207,10 +207,16 @@ std::optional<std::string> SaveManagerBase::_document_text(const Variant& data, 
     const auto* roster = _services.DiscipleManager.get();
     if (!roster_apart || !roster) return _to_text(data);
     try {
+        // The text is made in one piece with room for all of it from the
+        // start, so that it never grows by copying itself: a game grows little
+        // between two saves, and the roster, most of any large save, is about
+        // as many times its first record's size as it has records.
         std::string text;
-        // A game grows little between two saves: the last text's size and a
-        // margin are room enough for the next as a rule.
-        if (_last_text_size > 0) text.reserve(_last_text_size + _last_text_size / 16 + 4096);
+        auto make_room = [&text](std::size_t estimate) {
+            estimate += estimate / 8 + 64 * 1024;
+            if (text.capacity() < estimate) text.reserve(estimate);
+        };
+        if (_last_text_size > 0) make_room(_last_text_size);
         JsonTextWriter writer(text);
         writer.begin_object();
         for (const auto& [key, value] : data.items()) {
@@ -220,10 +226,13 @@ std::optional<std::string> SaveManagerBase::_document_text(const Variant& data, 
                 continue;
             }
             writer.begin_array();
-            for (const auto& d : roster->disciples) {
-                Variant record = d->to_dict();
+            const std::size_t count = roster->disciples.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t before = text.size();
+                Variant record = roster->disciples[i]->to_dict();
                 writer.value(record);
                 clear_tree(record);
+                if (i == 0) make_room(before + (text.size() - before + 1) * count);
             }
             writer.end_array();
         }
