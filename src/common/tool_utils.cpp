@@ -172,6 +172,21 @@ double get_dict_float(const Variant& dict, std::int64_t key, double default_valu
     return get_dict_float(dict, std::to_string(key), default_value);
 }
 
+Variant whole_number(const Variant& value) {
+    if (!value.is_number_float()) return value;
+    const double real = value.get<double>();
+    const auto whole = to_int(value);
+    return whole && static_cast<double>(*whole) == real ? Variant(*whole) : value;
+}
+
+void restore_whole_numbers(Variant& record, std::initializer_list<std::string_view> keys) {
+    if (!record.is_object()) return;
+    for (const std::string_view key : keys) {
+        const auto it = record.find(key);
+        if (it != record.end() && it->is_number_float()) *it = whole_number(*it);
+    }
+}
+
 const Variant& empty_dict() {
     static const Variant kEmpty = Variant::object();
     return kEmpty;

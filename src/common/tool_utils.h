@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,5 +64,12 @@ std::int64_t clamp_real_to_int64(double value);
 // Whole numbers kept within [lo, hi]: the step between a 64-bit reading and a
 // narrower record field.
 std::int64_t clamp_int(std::int64_t value, std::int64_t lo, std::int64_t hi);
+
+// A record kept as it was read from a save holds its whole numbers as reals.
+// These turn a real that holds a whole number back into that integer (any
+// other value is left as it is), so that the record is written back as it
+// was written.
+Variant whole_number(const Variant& value);
+void restore_whole_numbers(Variant& record, std::initializer_list<std::string_view> keys);
 
 }  // namespace ToolUtils

@@ -60,6 +60,10 @@ inline constexpr std::array<Entry<int, int>, 5> RANK_BASE_CAPACITY{{
     {DISCIPLE_RANK::ZHANG_LAO, 2},
 }};
 
+// The most contribution a disciple holds: far beyond any game, and far enough
+// below the 64-bit limit that no sum of rewards can leave the range.
+inline constexpr std::int64_t MAX_CONTRIBUTION = 1'000'000'000'000'000;
+
 // What a disciple of the rank below needs to rise into a rank: the lowest
 // realm value and the lowest contribution.
 struct RankPromoteReq {

@@ -326,7 +326,7 @@ DiscipleData DiscipleData::from_dict(const Services* services, const Variant& da
     d.injury_cooldown = read_whole(data, "injury_cooldown", 0, 0, MAX_INJURY_COOLDOWN);
     d.join_month = read_whole(data, "join_month", 0, 0, MAX_MONTH_COUNT);
     d.join_age_months = read_whole(data, "join_age_months", 192, 0, MAX_MONTH_COUNT);
-    d.contribution = get_dict_int(data, "contribution", 0);
+    d.contribution = read_whole(data, "contribution", 0, 0, GameData::MAX_CONTRIBUTION);
     d.is_dead = get_dict_bool(data, "is_dead", false);
     d.residence_uid = get_dict_string(data, "residence_uid", "");
     d.is_focus_train = get_dict_bool(data, "is_focus_train", false);

@@ -51,7 +51,8 @@ void GameTimeManagerBase::process_frame(double delta) {
     // one frame. One that goes on over frames holds the rest back, and the
     // accumulator keeps them.
     while (_accumulator >= GameData::BASE_SECONDS_PER_MONTH) {
-        if (_settling) break;
+        // Time stops at the end of the range the records' age arithmetic takes.
+        if (_settling || total_months >= DiscipleData::MAX_MONTH_COUNT) break;
         _accumulator -= GameData::BASE_SECONDS_PER_MONTH;
         total_months += 1;
         month_changed.emit(total_months, 1.0);

@@ -211,6 +211,7 @@ void MineManagerBase::restore_data(const Variant& data) {
         auto mine = std::make_shared<Mine>();
         mine->uid = it.key();
         mine->record = it.value();
+        ToolUtils::restore_whole_numbers(mine->record, {"guard_disciple_id", "months_remaining", "total_months"});
         // The key is the uid; the screens hand back the record's own.
         if (ToolUtils::get_dict_string(mine->record, "mine_uid") != mine->uid) mine->record["mine_uid"] = mine->uid;
         _mines.push_back(std::move(mine));

@@ -410,7 +410,13 @@ void ResourceManagerBase::restore_data(const Variant& data) {
         Variant stack = make_stack(uid, item_id, count, ToolUtils::get_dict_dict(entry, "cfg"),
                                    ToolUtils::get_dict_bool(entry, "is_manual"),
                                    ToolUtils::get_dict_int(entry, "manual_type"));
-        stack["cfg"] = live_config(stack);
+        // The catalogue's fields win, so a change of the catalogue reaches
+        // the stacks held; what it does not carry (a manual's type, icon and
+        // manual type) stays as it was saved.
+        const Variant live = live_config(stack);
+        Variant& cfg = stack["cfg"];
+        for (const auto& [field, value] : live.items()) cfg[field] = value;
+        ToolUtils::restore_whole_numbers(cfg, {"manual_type"});
         pavilion_items[uid] = std::move(stack);
     }
 

@@ -1,6 +1,7 @@
 #include "managers/save_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include <fmt/printf.h>
@@ -117,6 +118,7 @@ void SaveManagerBase::set_setting(const std::string& key, const Variant& value) 
         if (!raw_save_data.is_object()) raw_save_data = Variant::object();
         if (_save_settings() == nullptr) raw_save_data["settings"] = SETTING_DEFAULTS();
         raw_save_data["settings"][key] = value;
+        ++_raw_save_changes;
     }
     setting_changed.emit(key, value);
 }
@@ -142,8 +144,18 @@ Variant SaveManagerBase::_get_default_data() const {
     return data;
 }
 
-Variant SaveManagerBase::_collect_all_data() const {
+namespace {
+
+// The top-level keys of a document: its sections and its stamps.
+constexpr std::size_t kDocumentKeys = 16;
+
+}  // namespace
+
+Variant SaveManagerBase::_collect_all_data(bool roster_apart) const {
     Variant data = Variant::object();
+    // Room for every key first: a growing object copies its members, and a
+    // section is a large member.
+    data.get_ref<Variant::object_t&>().reserve(kDocumentKeys);
 
     Variant time = Variant::object();
     if (const auto* clock = _services.GameTimeManager.get()) {
@@ -161,7 +173,11 @@ Variant SaveManagerBase::_collect_all_data() const {
     const auto* buildings = _services.BuildingManager.get();
     data["buildings"] = buildings ? buildings->get_save_data() : Variant::object();
     const auto* disciples = _services.DiscipleManager.get();
-    data["disciples"] = disciples ? disciples->get_save_data() : Variant::array();
+    if (!disciples) {
+        data["disciples"] = Variant::array();
+    } else {
+        data["disciples"] = roster_apart ? Variant() : disciples->get_save_data();
+    }
     const auto* skills = _services.SkillManager.get();
     data["skills"] = skills ? skills->get_save_data() : Variant::array();
     const auto* martials = _services.MartialSkillManager.get();
@@ -175,13 +191,56 @@ Variant SaveManagerBase::_collect_all_data() const {
     data["alchemy"] = _collect_alchemy();
 
     data["last_play_time"] = _now();
+    // Whole numbers, which a loaded save holds as reals: written back as the
+    // whole numbers they were, so a load and a save change nothing.
     for (const char* key : {"create_time", "play_duration"}) {
         auto it = raw_save_data.find(key);
-        if (it != raw_save_data.end()) data[key] = *it;
+        if (it != raw_save_data.end()) data[key] = ToolUtils::whole_number(*it);
     }
     const Variant* settings = _save_settings();
     data["settings"] = settings ? *settings : SETTING_DEFAULTS();
+    ToolUtils::restore_whole_numbers(data["settings"], {"auto_save_interval"});
     return data;
+}
+
+std::optional<std::string> SaveManagerBase::_document_text(const Variant& data, bool roster_apart) const {
+    const auto* roster = _services.DiscipleManager.get();
+    if (!roster_apart || !roster) return _to_text(data);
+    try {
+        // The text is made in one piece with room for all of it from the
+        // start, so that it never grows by copying itself: a game grows little
+        // between two saves, and the roster, most of any large save, is about
+        // as many times its first record's size as it has records.
+        std::string text;
+        auto make_room = [&text](std::size_t estimate) {
+            estimate += estimate / 8 + 64 * 1024;
+            if (text.capacity() < estimate) text.reserve(estimate);
+        };
+        if (_last_text_size > 0) make_room(_last_text_size);
+        JsonTextWriter writer(text);
+        writer.begin_object();
+        for (const auto& [key, value] : data.items()) {
+            writer.key(key);
+            if (key != "disciples") {
+                writer.value(value);
+                continue;
+            }
+            writer.begin_array();
+            const std::size_t count = roster->disciples.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t before = text.size();
+                Variant record = roster->disciples[i]->to_dict();
+                writer.value(record);
+                clear_tree(record);
+                if (i == 0) make_room(before + (text.size() - before + 1) * count);
+            }
+            writer.end_array();
+        }
+        writer.end_object();
+        return text;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
 }
 
 void SaveManagerBase::_finish_open_settlement() {
@@ -192,16 +251,17 @@ void SaveManagerBase::_finish_open_settlement() {
 
 bool SaveManagerBase::save_game() {
     _finish_open_settlement();
-    Variant data = _collect_all_data();
+    Variant data = _collect_all_data(/*roster_apart=*/true);
     if (data.empty()) {
         push_warning("[存档] 数据为空，跳过存档");
         return false;
     }
-    std::optional<std::string> text = _to_text(data);
+    std::optional<std::string> text = _document_text(data, /*roster_apart=*/true);
     if (!text) {
         push_warning("[存档] JSON序列化失败，数据包含无法序列化的对象");
         return false;
     }
+    _last_text_size = text->size();
 
     const bool copy_written = _services.files.write_atomic(SAVE_PATH, *text);
     if (!copy_written) push_warning(fmt::sprintf("[存档] 打开全局存档文件失败: %s", std::string(SAVE_PATH)));
@@ -264,12 +324,13 @@ bool SaveManagerBase::load_game() {
         raw_save_data = _get_default_data();
         return false;
     }
+    clear_tree(raw_save_data);
     raw_save_data = std::move(*parsed);
     return true;
 }
 
-void SaveManagerBase::_sync_global_save() {
-    std::optional<std::string> text = _to_text(raw_save_data);
+void SaveManagerBase::_sync_global_save(std::optional<std::string> text) {
+    if (!text) text = _to_text(raw_save_data);
     if (text && _services.files.write_atomic(SAVE_PATH, *text)) {
         push_note("[存档] 同步全局存档文件成功");
     } else {
@@ -279,66 +340,124 @@ void SaveManagerBase::_sync_global_save() {
 
 // ---- Handing a save to the services -----------------------------------------
 
-void SaveManagerBase::distribute_data() {
-    _finish_open_settlement();
-    // The services' readers raise events whose handlers may touch the raw
-    // save (a setting, say); they read from a copy that nothing moves.
-    const Variant data = raw_save_data.is_object() ? raw_save_data : Variant::object();
+void SaveManagerBase::distribute_data() { _distribute(/*fresh_when_missing=*/false); }
 
-    // A section that is missing, or of the wrong kind, leaves its service as
-    // it was.
-    auto object_section = [&data](const char* key) -> const Variant* {
-        auto it = data.find(key);
-        return it != data.end() && it->is_object() ? &*it : nullptr;
-    };
-    auto array_section = [&data](const char* key) -> const Variant* {
-        auto it = data.find(key);
-        return it != data.end() && it->is_array() ? &*it : nullptr;
+namespace {
+
+// The sections in the order they are handed out, with their kinds. The order
+// matters: the roster is in place before the services that look up
+// disciples, and the building levels before the pavilion writes its own level
+// into them; the posts (mine guards, the garden's keeper, the alchemists) are
+// back before the task hall restores, so it never hands a posted disciple a
+// task.
+struct SectionKind {
+    const char* key;
+    bool is_array;
+};
+constexpr std::array<SectionKind, 12> kSections{{
+    {"time", false},
+    {"resources", false},
+    {"buildings", false},
+    {"disciples", true},
+    {"skills", true},
+    {"martial_skills", true},
+    {"mine", false},
+    {"field", false},
+    {"alchemy", false},
+    {"tasks", false},
+    {"sect", false},
+    {"sutra", false},
+}};
+
+}  // namespace
+
+void SaveManagerBase::_distribute(bool fresh_when_missing) {
+    _finish_open_settlement();
+
+    // The sections are taken out of the raw save while they are handed out
+    // and put back afterwards: the readers raise events whose handlers may
+    // touch the raw save (a setting, say), which must neither move a section
+    // under its reader nor be lost, and nothing is copied.
+    std::array<Variant, kSections.size()> held;
+    std::array<bool, kSections.size()> present{};
+    if (raw_save_data.is_object()) {
+        for (std::size_t i = 0; i < kSections.size(); ++i) {
+            auto it = raw_save_data.find(kSections[i].key);
+            if (it == raw_save_data.end()) continue;
+            held[i] = std::move(*it);
+            present[i] = true;
+        }
+    }
+
+    // A usable section, or for a loaded slot the empty one of its kind; null
+    // when the service is to be left as it is.
+    const Variant empty_object = Variant::object();
+    const Variant empty_array = Variant::array();
+    auto section = [&](std::size_t i) -> const Variant* {
+        const SectionKind& kind = kSections[i];
+        const bool usable = present[i] && (kind.is_array ? held[i].is_array() : held[i].is_object());
+        if (usable) return &held[i];
+        if (!fresh_when_missing) return nullptr;
+        push_warning(fmt::sprintf("[读档] 存档的 %s 部分缺失或类型不符，已按新游戏读取", kind.key));
+        return kind.is_array ? &empty_array : &empty_object;
     };
 
     // The yearly recruitment belongs to the game that made it.
     _services.GameData.last_recruit_year = -1;
 
-    // The order matters: the roster is in place before the services that
-    // look up disciples, and the building levels before the pavilion writes
-    // its own level into them.
-    if (const Variant* s = object_section("time")) {
-        if (auto* clock = _services.GameTimeManager.get()) clock->restore_data(*s);
-    }
-    if (const Variant* s = object_section("resources")) {
-        if (auto* resources = _services.ResourceManager.get()) resources->restore_data(*s);
-    }
-    if (const Variant* s = object_section("buildings")) {
-        if (auto* buildings = _services.BuildingManager.get()) buildings->restore_data(*s);
-    }
-    if (const Variant* s = array_section("disciples")) {
-        if (auto* disciples = _services.DiscipleManager.get()) disciples->restore_data(*s);
-    }
-    if (const Variant* s = array_section("skills")) {
-        if (auto* skills = _services.SkillManager.get()) skills->restore_data(*s);
-    }
-    if (const Variant* s = array_section("martial_skills")) {
-        if (auto* martials = _services.MartialSkillManager.get()) martials->restore_data(*s);
-    }
-    // The posts (mine guards, the garden's keeper, the alchemists) are back
-    // before the task hall restores, so it never hands a posted disciple a
-    // task.
-    if (const Variant* s = object_section("mine")) _restore_mine(*s);
-    if (const Variant* s = object_section("field")) _restore_field(*s);
-    if (const Variant* s = object_section("alchemy")) _restore_alchemy(*s);
-    if (const Variant* s = object_section("tasks")) _restore_tasks(*s);
-    if (auto* sect = _services.SectManager.get()) {
-        // A save without a readable sect (a new game) starts the sect afresh
-        // rather than keep the one of the game played before.
-        if (const Variant* s = object_section("sect")) {
-            sect->load_from_dict(*s);
-        } else {
-            sect->reset_sect_state();
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        const std::string_view key = kSections[i].key;
+        if (key == "sect") {
+            // A save without a sect (a new game's) starts the sect afresh
+            // rather than keep the one of the game played before; one of the
+            // wrong kind does too, with a warning for a loaded slot.
+            auto* sect = _services.SectManager.get();
+            if (!sect) continue;
+            if (present[i] && held[i].is_object()) {
+                sect->load_from_dict(held[i]);
+            } else {
+                if (present[i] && fresh_when_missing) {
+                    push_warning("[读档] 存档的 sect 部分缺失或类型不符，已按新游戏读取");
+                }
+                sect->reset_sect_state();
+            }
+            continue;
+        }
+        const Variant* s = section(i);
+        if (s == nullptr) continue;
+        if (key == "time") {
+            if (auto* clock = _services.GameTimeManager.get()) clock->restore_data(*s);
+        } else if (key == "resources") {
+            if (auto* resources = _services.ResourceManager.get()) resources->restore_data(*s);
+        } else if (key == "buildings") {
+            if (auto* buildings = _services.BuildingManager.get()) buildings->restore_data(*s);
+        } else if (key == "disciples") {
+            if (auto* disciples = _services.DiscipleManager.get()) disciples->restore_data(*s);
+        } else if (key == "skills") {
+            if (auto* skills = _services.SkillManager.get()) skills->restore_data(*s);
+        } else if (key == "martial_skills") {
+            if (auto* martials = _services.MartialSkillManager.get()) martials->restore_data(*s);
+        } else if (key == "mine") {
+            _restore_mine(*s);
+        } else if (key == "field") {
+            _restore_field(*s);
+        } else if (key == "alchemy") {
+            _restore_alchemy(*s);
+        } else if (key == "tasks") {
+            _restore_tasks(*s);
+        } else if (key == "sutra") {
+            _restore_sutra(*s);
         }
     }
-    if (const Variant* s = object_section("sutra")) _restore_sutra(*s);
     // Device keys in the save's settings are never read: the device file holds them.
-    // One post per disciple, and no post's status without the post.
+
+    if (raw_save_data.is_object()) {
+        for (std::size_t i = 0; i < kSections.size(); ++i) {
+            if (present[i]) raw_save_data[kSections[i].key] = std::move(held[i]);
+        }
+    }
+    // One post per disciple, and no post's status without the post; the raw
+    // save is whole again for whatever the freed posts' events reach.
     if (auto* disciples = _services.DiscipleManager.get()) disciples->check_posts_after_load();
 }
 

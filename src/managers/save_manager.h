@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_text.h"
 #include "common/signal.h"
 #include "common/variant.h"
 
@@ -100,15 +101,32 @@ private:
 
     // The document of a new game: no `sect`, `create_time` or `play_duration`.
     Variant _get_default_data() const;
-    // The document of the game the services hold now.
-    Variant _collect_all_data() const;
+    // The document of the game the services hold now, its sections moved in.
+    // With roster_apart the `disciples` section is left null, for
+    // _document_text to write straight from the records.
+    Variant _collect_all_data(bool roster_apart = false) const;
+    // The document as JSON text, the roster (when held apart) written record
+    // by record, so the whole roster is never held as one Variant; nothing
+    // when it cannot be written.
+    std::optional<std::string> _document_text(const Variant& data, bool roster_apart) const;
+    // Hands the sections out. For a loaded slot a missing section, or one of
+    // the wrong kind, is read as the empty section of its kind (the service
+    // starts as in a new game); otherwise it leaves its service untouched.
+    void _distribute(bool fresh_when_missing);
     // A month settlement that waits between frames is finished first, so a
     // save or a load never catches half a month.
     void _finish_open_settlement();
     // The per-save settings of the raw save, or nullptr when it has none.
     const Variant* _save_settings() const;
-    // Writes the raw save to sect_save.dat with the notes of creation and load.
-    void _sync_global_save();
+    // Writes the raw save to sect_save.dat with the notes of creation and load:
+    // the text given, which must be the raw save's, or else the raw save
+    // written anew.
+    void _sync_global_save(std::optional<std::string> text = std::nullopt);
+    // The raw save's text made from the text of the slot it was read from:
+    // the members the load left as they were are copied from what the reader
+    // rewrote, only the load's stamps are written anew. Nothing when the
+    // reading gave no rewrite.
+    std::optional<std::string> _loaded_save_text(const JsonRewrite& rewrite) const;
 
     // Sections of services that join later. Each collector answers the
     // section (the empty object while the service does not exist yet), each
@@ -125,6 +143,12 @@ private:
     void _restore_alchemy(const Variant& section);
 
     std::int64_t _now() const;
+    // Counts the changes set_setting made to the raw save, so a text made of
+    // the raw save is known to be still its text.
+    std::uint64_t _raw_save_changes = 0;
+    // The size of the last save text read or written: the room to make for
+    // the next, so that the text grows in place rather than by copies.
+    std::size_t _last_text_size = 0;
     // The document as JSON text; nothing when it cannot be written.
     static std::optional<std::string> _to_text(const Variant& data);
 

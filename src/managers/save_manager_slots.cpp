@@ -113,7 +113,9 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
         push_warning(fmt::sprintf("[存档] 打开槽位 %d 存档文件失败", slot_index));
         return false;
     }
-    std::optional<Variant> parsed = parse_json_text(*text);
+    JsonRewrite rewrite;
+    std::optional<Variant> parsed = parse_json_text(*text, &rewrite);
+    text.reset();
     if (!parsed || !parsed->is_object()) {
         // The services keep the game they hold.
         push_warning(fmt::sprintf("[存档] 解析槽位 %d 存档数据失败", slot_index));
@@ -122,17 +124,51 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
         return false;
     }
 
+    // The game played before goes; its document can be large.
+    clear_tree(raw_save_data);
     raw_save_data = std::move(*parsed);
     current_slot_index = slot_index;
     // The slot file keeps its old values until the next save writes these.
-    const std::int64_t loads = ToolUtils::get_dict_int(raw_save_data, "play_duration", 0);
+    const std::int64_t loads = std::max<std::int64_t>(ToolUtils::get_dict_int(raw_save_data, "play_duration", 0), 0);
     raw_save_data["last_play_time"] = _now();
     raw_save_data["play_duration"] = one_more(loads);
-    distribute_data();
+    std::optional<std::string> copy_text = _loaded_save_text(rewrite);
+    rewrite = JsonRewrite{};
+    const std::uint64_t changes = _raw_save_changes;
+    _distribute(/*fresh_when_missing=*/true);
     if (auto* clock = _services.GameTimeManager.get()) clock->set_paused(false);
-    _sync_global_save();
+    // A setting changed meanwhile is in the raw save but not in the text.
+    if (changes != _raw_save_changes) copy_text.reset();
+    if (copy_text) _last_text_size = copy_text->size();
+    _sync_global_save(std::move(copy_text));
     push_note(fmt::sprintf("[存档] 加载槽位 %d 存档成功", slot_index));
     return true;
+}
+
+std::optional<std::string> SaveManagerBase::_loaded_save_text(const JsonRewrite& rewrite) const {
+    if (!rewrite.valid || !raw_save_data.is_object()) return std::nullopt;
+    try {
+        std::string text;
+        text.reserve(rewrite.text.size() + 64);
+        JsonTextWriter writer(text);
+        writer.begin_object();
+        std::size_t i = 0;
+        for (const auto& [key, value] : raw_save_data.items()) {
+            writer.key(key);
+            // The stamps of the load were changed in place or added last.
+            const bool stamp = key == "last_play_time" || key == "play_duration";
+            if (i < rewrite.members.size() && !stamp) {
+                writer.raw_value(rewrite.members[i]);
+            } else {
+                writer.value(value);
+            }
+            ++i;
+        }
+        writer.end_object();
+        return text;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
 }
 
 bool SaveManagerBase::save_to_slot(int slot_index) {
@@ -141,10 +177,10 @@ bool SaveManagerBase::save_to_slot(int slot_index) {
         return false;
     }
     _finish_open_settlement();
-    Variant data = _collect_all_data();
+    Variant data = _collect_all_data(/*roster_apart=*/true);
     data["create_time"] = ToolUtils::get_dict_int(raw_save_data, "create_time", _now());
     data["play_duration"] = one_more(ToolUtils::get_dict_int(raw_save_data, "play_duration", 0));
-    std::optional<std::string> text = _to_text(data);
+    std::optional<std::string> text = _document_text(data, /*roster_apart=*/true);
     if (!text) {
         push_warning("[存档] JSON序列化失败，数据包含无法序列化的对象");
         return false;

@@ -1,5 +1,7 @@
 // The task pool: generation, expiry, the hall level and the accessors.
 
+#include <algorithm>
+
 #include <fmt/printf.h>
 
 #include "common/tool_utils.h"
@@ -197,7 +199,7 @@ Variant TaskHallManagerBase::_generate_zayi_task(std::int64_t cur_month) {
     const auto* tmpl = GameData::at_or_null(templates, pick);
     if (tmpl == nullptr) tmpl = &templates.back();
 
-    _task_id_counter += 1;
+    _task_id_counter = std::min(_task_id_counter + 1, MAX_TASK_COUNTER);
     Variant task = Variant::object();
     task["task_id"] = fmt::sprintf("task_%d_zayi", _task_id_counter);
     task["template_id"] = std::string(tmpl->task_id);
@@ -273,7 +275,7 @@ Variant TaskHallManagerBase::_generate_battle_task(std::int64_t cur_month) {
         skill = tag ? tag->name : tags->back().name;
     }
 
-    _task_id_counter += 1;
+    _task_id_counter = std::min(_task_id_counter + 1, MAX_TASK_COUNTER);
     Variant task = Variant::object();
     task["task_id"] = fmt::sprintf("task_%d_%s", _task_id_counter, template_id);
     task["template_id"] = template_id;

@@ -175,13 +175,19 @@ bool TaskHallManagerBase::_sanitize_restored_task(Variant& task) const {
 
     // Fields that older saves lack.
     if (!task.contains("generate_month")) task["generate_month"] = _clock_months();
-    if (!task.contains("task_type") || !task["task_type"].is_string() ||
-        task["task_type"].get<std::string>().empty()) {
+    const bool typed = task.contains("task_type") && task["task_type"].is_string() &&
+                       !task["task_type"].get<std::string>().empty();
+    if (!typed) {
         const bool chore = ToolUtils::get_dict_int(task, "grade", 0) == 1;
         task["task_type"] = std::string(chore ? GameData::TASK_TYPE_ZAYI : GameData::TASK_TYPE_BATTLE);
     }
-    if (!task.contains("cooldown")) task["cooldown"] = 2;
-    if (!task.contains("fail_rate")) task["fail_rate"] = 0.2;
+    // A chore of this game's making has neither (it cannot fail): it comes
+    // back as it was saved. Battle tasks, and tasks of saves old enough not
+    // to name their kind, get what they lack.
+    if (!typed || !_is_chore(task)) {
+        if (!task.contains("cooldown")) task["cooldown"] = 2;
+        if (!task.contains("fail_rate")) task["fail_rate"] = 0.2;
+    }
 
     // Statuses are not saved: whoever was out on the task is idle after the
     // load, and the task goes back into the pool.

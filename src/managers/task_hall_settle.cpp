@@ -8,6 +8,7 @@
 #include <fmt/printf.h>
 
 #include "common/tool_utils.h"
+#include "data/game_data_core.h"
 #include "data/game_data_tasks.h"
 #include "data/palette.h"
 #include "managers/disciple_manager.h"
@@ -108,7 +109,12 @@ void TaskHallManagerBase::_settle_finished_tasks() {
             if (reward_shi > 0) {
                 if (auto* purse = _services.ResourceManager.get()) purse->add_ling_shi(reward_shi);
             }
-            if (contribution > 0 && d && roster) roster->add_contribution(d->id, contribution);
+            if (contribution > 0 && d && roster) {
+                // Held at the top of its range rather than wrapped round.
+                const std::int64_t held = std::clamp<std::int64_t>(d->contribution, 0, GameData::MAX_CONTRIBUTION);
+                const std::int64_t room = GameData::MAX_CONTRIBUTION - held;
+                roster->add_contribution(d->id, std::min(contribution, room));
+            }
             _roll_rare_drop(task, d.get());
         }
 

@@ -7,6 +7,7 @@
 
 #include "common/warning.h"
 #include "managers/fixtures.h"
+#include "disciple/disciple_data.h"
 #include "managers/game_time_manager.h"
 #include "viewmodel/main_view_model.h"
 
@@ -263,4 +264,15 @@ TEST(Clock, RunsWithoutAMainViewModel) {
     clock.process_frame(4.0);
     EXPECT_EQ(raised, 2);
     EXPECT_FALSE(clock.is_settling());
+}
+
+// The month count of a save is held within what the records' age arithmetic
+// takes; the clock stops there rather than run past it.
+TEST_F(ClockTest, TheMonthCountStopsAtTheTopOfItsRange) {
+    clock().restore_data({{"total_months", 1e300}});
+    EXPECT_EQ(clock().total_months, DiscipleData::MAX_MONTH_COUNT);
+    frame(10.0);
+    clock().skip_months(5);
+    EXPECT_EQ(clock().total_months, DiscipleData::MAX_MONTH_COUNT);
+    EXPECT_TRUE(months.empty());
 }

@@ -584,3 +584,25 @@ TEST(ResourceIcons, WithoutPicturesTheCacheStaysEmpty) {
 }
 
 }  // namespace
+
+// A load takes the catalogue's fields, so a catalogue change reaches the
+// stacks held, and keeps what the catalogue does not carry.
+TEST_F(ResourceTest, ALoadKeepsTheManualFieldsTheCatalogueLacks) {
+    Variant cfg = {{"name", "旧名字"}, {"sell_price", 1}, {"type", "manual"},
+                   {"icon", "assets/textures/icons/skills/master_fan.png"}, {"manual_type", 1}};
+    Variant items = make_dict();
+    items["a"] = stack("wh_manual_skill_fan_jin_1", "skill_fan_jin", 1, true, 1, cfg);
+    res.restore_data(section_with(items, 1));
+
+    const Variant& stored = (*res.find_stack("wh_manual_skill_fan_jin_1"))["cfg"];
+    EXPECT_EQ(stored["name"], "锻金基础诀");
+    EXPECT_EQ(stored["sell_price"], 150);
+    EXPECT_EQ(stored["type"], "manual");
+    EXPECT_EQ(stored["icon"], "assets/textures/icons/skills/master_fan.png");
+    EXPECT_TRUE(stored["manual_type"].is_number_integer());
+    // The starter manuals, saved and loaded, are saved again as they were.
+    res.restore_data(section_with(make_dict(), 0));
+    const Variant before = res.get_save_data();
+    res.restore_data(*parse_json_text(to_json_text(before)));
+    EXPECT_EQ(to_json_text(res.get_save_data()), to_json_text(before));
+}

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <fmt/printf.h>
+
 #include "common/json_text.h"
 #include "common/platform_fakes.h"
 #include "common/tool_utils.h"
 #include "common/warning.h"
+#include "data/game_data_core.h"
 #include "managers/alchemy_manager.h"
 #include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
@@ -565,6 +568,158 @@ TEST_F(SaveTest, ARawSaveThatIsNoObjectIsHandledAsAnEmptySave) {
     save().set_setting("game_speed", 2.0);
     EXPECT_DOUBLE_EQ(save().get_setting("game_speed").get<double>(), 2.0);
     EXPECT_TRUE(save().save_game());
+}
+
+// The save writes the roster record by record and the load writes the copy
+// from the text it read; both must still be the text of the whole document.
+TEST_F(SaveTest, TheTextsWrittenAreTheTextsOfTheWholeDocuments) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    for (int i = 0; i < 4; ++i) s.DiscipleManager->add_disciple(s.DiscipleManager->create_disciple());
+    s.DiscipleManager->disciples[1]->learned_skills = Variant::array({{{"id", "skill_fan_jin"}, {"layer", 2}, {"exp", 3.5}}});
+    s.SectManager->sect_name = "名\"宗\\门\n";
+    s.GameTimeManager->total_months = 27;
+    ASSERT_TRUE(save().save_game());
+
+    // Integers kept as integers: the document exactly as written.
+    const std::string& text = files().files[kSlot0];
+    const Variant doc = Variant::parse(text);
+    EXPECT_EQ(doc.dump(-1, ' ', false, Variant::error_handler_t::replace), text);
+    EXPECT_EQ(files().files[kCopy], text);
+    EXPECT_EQ(doc["disciples"], s.DiscipleManager->get_save_data());
+    EXPECT_EQ(doc["resources"], s.ResourceManager->get_save_data());
+    EXPECT_EQ(doc["sect"], s.SectManager->save_to_dict());
+    EXPECT_EQ(doc["tasks"], s.TaskHallManager->get_save_data());
+
+    ASSERT_TRUE(save().load_slot_save(0));
+    EXPECT_EQ(files().files[kCopy], to_json_text(save().raw_save_data));
+    EXPECT_EQ(save().raw_save_data["disciples"].size(), 4u);
+
+    // A slot written without the load's stamps gets them added at its end.
+    Variant bare = parse_json_text(text).value();
+    bare.erase("last_play_time");
+    bare.erase("play_duration");
+    put(kSlot1, bare);
+    ASSERT_TRUE(save().load_slot_save(1));
+    EXPECT_EQ(files().files[kCopy], to_json_text(save().raw_save_data));
+    EXPECT_EQ(ToolUtils::get_dict_int(file_doc(kCopy), "play_duration"), 1);
+}
+
+// The readers' events may reach handlers that change the raw save while it is
+// handed out: a section must not move under its reader, and the change stays.
+TEST_F(SaveTest, ASettingChangedWhileASaveIsHandedOutStaysAndTheSectionsWithIt) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    for (int i = 0; i < 3; ++i) s.DiscipleManager->add_disciple(s.DiscipleManager->create_disciple());
+    ASSERT_TRUE(save().save_game());
+    Variant doc = file_doc(kSlot0);
+    doc.erase("settings");
+    put(kSlot0, doc);
+
+    bool changed = false;
+    ScopedConnection conn = s.ResourceManager->resource_changed.connect([&](std::int64_t, std::int64_t) {
+        if (changed) return;
+        changed = true;
+        save().set_setting("game_speed", 3.0);
+    });
+    ASSERT_TRUE(save().load_slot_save(0));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(s.DiscipleManager->get_disciple_count(), 3);
+    EXPECT_EQ(save().raw_save_data["disciples"].size(), 3u);
+    EXPECT_DOUBLE_EQ(save().get_setting("game_speed").get<double>(), 3.0);
+    // The copy holds the raw save as it is after the change.
+    EXPECT_EQ(files().files[kCopy], to_json_text(save().raw_save_data));
+    EXPECT_DOUBLE_EQ(file_doc(kCopy)["settings"]["game_speed"].get<double>(), 3.0);
+}
+
+// A loaded slot replaces the whole game: a section it lacks, or holds in the
+// wrong kind, starts as in a new game instead of keeping the game played
+// before.
+TEST_F(SaveTest, ALoadedSlotStartsASectionItLacksAsInANewGame) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    ASSERT_TRUE(save().save_game());
+    const Variant saved = file_doc(kSlot0);
+
+    struct Case {
+        const char* key;
+        Variant value;  // null: the key is missing
+    };
+    const std::vector<Case> cases = {
+        {"time", Variant()},          {"resources", Variant::array()}, {"buildings", Variant()},
+        {"disciples", Variant::object()}, {"skills", 5},               {"martial_skills", Variant()},
+        {"tasks", Variant::array()},  {"sect", Variant::array()},      {"sutra", "x"},
+        {"mine", Variant()},          {"field", Variant::array()},     {"alchemy", Variant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // The game played before the load.
+        s.GameTimeManager->total_months = 77;
+        s.ResourceManager->add_ling_shi(4321);
+        s.BuildingManager->buildings[0] = 5;
+        s.DiscipleManager->add_disciple(s.DiscipleManager->create_disciple());
+        s.SectManager->sect_name = "旧宗门";
+
+        Variant doc = saved;
+        if (c.value.is_null()) {
+            doc.erase(c.key);
+        } else {
+            doc[c.key] = c.value;
+        }
+        put(kSlot1, doc);
+        ScopedWarningCapture capture;
+        ASSERT_TRUE(save().load_slot_save(1));
+        EXPECT_TRUE(capture.contains(fmt::sprintf("[读档] 存档的 %s 部分缺失或类型不符，已按新游戏读取", c.key)));
+        EXPECT_EQ(s.GameTimeManager->total_months, 0);
+        EXPECT_EQ(s.ResourceManager->get_ling_shi(), 1000);
+        EXPECT_EQ(s.BuildingManager->get_building_level(0), 1);
+        EXPECT_EQ(s.DiscipleManager->get_disciple_count(), 0);
+        EXPECT_EQ(s.SectManager->sect_name, "青云宗");
+    }
+
+    // A new game's slot has no sect yet: that is no damage.
+    ASSERT_TRUE(save().create_new_save(2));
+    ScopedWarningCapture capture;
+    ASSERT_TRUE(save().load_slot_save(2));
+    EXPECT_TRUE(capture.warnings().empty());
+}
+
+// A damaged file nested deeper than any save can be is refused as text that
+// does not parse, before anything walks it.
+TEST_F(SaveTest, ASaveNestedDeeperThanAnyGameIsRefused) {
+    const std::string deep = "{\"time\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    files().files[kCopy] = deep;
+    files().files[kSlot1] = deep;
+    ScopedWarningCapture capture;
+    EXPECT_FALSE(save().load_game());
+    EXPECT_TRUE(capture.contains("[读档] 解析存档数据失败，使用默认数据"));
+    EXPECT_FALSE(save().get_slot_meta(1)["has_save"].get<bool>());
+    EXPECT_FALSE(save().load_slot_save(1));
+    EXPECT_TRUE(capture.contains("[存档] 解析槽位 1 存档数据失败"));
+}
+
+// Counters read from a save are held within ranges their sums cannot leave.
+TEST_F(SaveTest, CountersReadFromASaveStayInTheirRanges) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    for (int i = 0; i < 4; ++i) s.DiscipleManager->add_disciple(s.DiscipleManager->create_disciple());
+    ASSERT_TRUE(save().save_game());
+    Variant doc = file_doc(kSlot0);
+    const std::vector<std::pair<double, std::int64_t>> cases = {
+        {1e300, GameData::MAX_CONTRIBUTION},
+        {9223372036854775808.0, GameData::MAX_CONTRIBUTION},
+        {-50.0, 0},
+        {123.0, 123},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) doc["disciples"][i]["contribution"] = cases[i].first;
+    doc["play_duration"] = -7.0;
+    put(kSlot0, doc);
+
+    ASSERT_TRUE(save().load_slot_save(0));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(s.DiscipleManager->disciples[i]->contribution, cases[i].second) << cases[i].first;
+    }
+    EXPECT_EQ(ToolUtils::get_dict_int(save().raw_save_data, "play_duration"), 1);
 }
 
 // A settlement left open between frames is finished before the save service

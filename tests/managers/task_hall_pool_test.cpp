@@ -272,3 +272,14 @@ TEST_F(TaskHallTest, LookupsByIndexAndIdAreChecked) {
     EXPECT_EQ(hall.get_task_pool()[0]["name"], task("task_1_zayi")["name"]);
     EXPECT_NE(task("task_1_zayi")["name"], "改");
 }
+
+// Task ids are counted within a range that survives the save as a real; a
+// counter at its top stays there.
+TEST_F(TaskHallTest, TheTaskCounterStaysWithinItsRange) {
+    hall.restore_data({{"_task_pool", Variant::array()},
+                       {"_task_id_counter", 1e300},
+                       {"_task_hall_level", 1}});
+    pass(3);
+    EXPECT_FALSE(hall.get_task_pool().empty());
+    EXPECT_EQ(get_dict_int(hall.get_save_data(), "_task_id_counter"), TaskHallManagerBase::MAX_TASK_COUNTER);
+}

@@ -134,3 +134,19 @@ TEST_F(TaskHallTest, DamagedSaveEntriesAreCheckedBeforeUse) {
     EXPECT_EQ(hall.get_save_data(), before);
     EXPECT_TRUE(capture.contains("[读档]"));
 }
+
+// A chore of this game's making has no cooldown nor fail rate, and a load
+// gives it none: it is saved again as it was.
+TEST_F(TaskHallTest, AChoreComesBackWithNothingAdded) {
+    Variant plain = chore("task_3_zayi", 2);
+    plain.erase("cooldown");
+    plain.erase("fail_rate");
+    load_pool(2, {plain}, 3);
+    const Variant pool = hall.get_task_pool();
+    ASSERT_EQ(pool.size(), 1u);
+    EXPECT_FALSE(pool[0].contains("cooldown"));
+    EXPECT_FALSE(pool[0].contains("fail_rate"));
+    const std::string saved = to_json_text(hall.get_save_data());
+    hall.restore_data(through_text(hall.get_save_data()));
+    EXPECT_EQ(to_json_text(hall.get_save_data()), saved);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/palette.h"
+#include "data/game_data_core.h"
 #include "task_hall_fixture.h"
 
 namespace GR = GameData::DISCIPLE_RANK;
@@ -315,4 +316,14 @@ TEST_F(TaskHallTest, RunningClockDrivesThePassAfterTheSettlement) {
     EXPECT_EQ(updates, 1);
     for (int i = 0; i < 5; ++i) services.game_loop.frame(0.1);  // let a spread settlement finish
     EXPECT_FALSE(roster.is_bulk_settling());
+}
+
+// A contribution at the top of its range stays there when a reward is added.
+TEST_F(TaskHallTest, ARewardAddedToTheLargestContributionStaysInRange) {
+    auto d = add(1, GR::ZAYI, 0, GameData::MAX_CONTRIBUTION - 2);
+    load_pool(10, {chore("task_1_zayi", 10)}, 1);
+    ASSERT_EQ(assignee("task_1_zayi"), 1);
+    fake.random.queue_real(0.5);  // no rare drop
+    pass(11);
+    EXPECT_EQ(d->contribution, GameData::MAX_CONTRIBUTION);
 }
