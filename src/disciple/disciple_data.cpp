@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "common/json_text.h"
 #include "common/tool_utils.h"
 #include "common/warning.h"
 #include "data/game_data_core.h"
@@ -284,6 +285,91 @@ Variant DiscipleData::to_dict() const {
     d["eye_nose"] = eye_nose;
     d["mouth"] = mouth;
     return d;
+}
+
+void DiscipleData::write_json(JsonTextWriter& out) const {
+    auto field = [&out](std::string_view key, const Variant& value) {
+        out.key(key);
+        out.value(value);
+    };
+    auto skills = [&out](std::string_view key, const SkillEntries& entries) {
+        out.key(key);
+        out.begin_array();
+        for (const auto& e : entries) {
+            out.begin_object();
+            out.key("id");
+            out.value(e.from_library ? Variant(e.library_id) : Variant(e.catalogue_id));
+            out.key("layer");
+            out.value(e.layer);
+            out.key("exp");
+            out.value(e.exp);
+            out.end_object();
+        }
+        out.end_array();
+    };
+    auto studies = [&out](std::string_view key, const StudyMap& map) {
+        out.key(key);
+        out.begin_object();
+        for (const auto& [study, progress] : map) {
+            out.key(study);
+            out.value(progress);
+        }
+        out.end_object();
+    };
+
+    out.begin_object();
+    field("id", id);
+    field("name", name);
+    field("gender", gender);
+    field("rank", rank);
+    field("realm", realm);
+    out.key("spirit_roots");
+    out.begin_array();
+    for (const int root : spirit_roots) out.value(root);
+    out.end_array();
+    field("assigned_peak", assigned_peak);
+    field("comprehension", comprehension);
+    field("lifespan", lifespan);
+    field("base_lifespan", base_lifespan);
+    field("cultivation_speed", cultivation_speed);
+    field("hp", hp);
+    field("mp", mp);
+    field("atk", atk);
+    field("defense", defense);
+    field("hit", hit);
+    field("dodge", dodge);
+    field("crit", crit);
+    field("crit_eff", crit_eff);
+    field("cultivation_exp", cultivation_exp);
+    field("break_fail_stack", break_fail_stack);
+    field("lifespan_use_counts", lifespan_use_counts);
+    skills("learned_skills", learned_skills);
+    skills("martial_skills", martial_skills);
+    studies("studying_master", studying_master);
+    studies("studying_martial", studying_martial);
+    out.key("talents");
+    out.begin_array();
+    for (const auto& t : talents) {
+        out.begin_array();
+        out.value(t.name);
+        out.value(t.grade);
+        out.end_array();
+    }
+    out.end_array();
+    field("physique_name", physique_name);
+    field("physique_grade", physique_grade);
+    field("join_month", join_month);
+    field("join_age_months", join_age_months);
+    field("contribution", contribution);
+    field("is_dead", is_dead);
+    field("residence_uid", residence_uid);
+    field("is_focus_train", is_focus_train);
+    field("injury_cooldown", injury_cooldown);
+    field("avatar_full", avatar_full);
+    field("head_frame", head_frame);
+    field("eye_nose", eye_nose);
+    field("mouth", mouth);
+    out.end_object();
 }
 
 DiscipleData DiscipleData::from_dict(const Services* services, const Variant& data) {

@@ -10,6 +10,7 @@
 #include "data/game_enums.h"
 #include "disciple/skill_entry.h"
 
+class JsonTextWriter;
 class Services;
 
 // One talent of a disciple: a name of TalentConfig::TALENT_POOL and its grade.
@@ -130,6 +131,9 @@ public:
 
     // The saved form: 40 keys in their fixed order.
     Variant to_dict() const;
+    // The same saved form written straight into a save's text, byte for byte
+    // what the writer would make of to_dict(): the save writes the roster so.
+    void write_json(JsonTextWriter& out) const;
     // Every key is optional. Values are pulled back into their ranges, so a
     // damaged save can never make a record index a table out of bounds.
     static DiscipleData from_dict(const Services* services, const Variant& data);

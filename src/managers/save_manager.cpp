@@ -229,9 +229,7 @@ std::optional<std::string> SaveManagerBase::_document_text(const Variant& data, 
             const std::size_t count = roster->disciples.size();
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t before = text.size();
-                Variant record = roster->disciples[i]->to_dict();
-                writer.value(record);
-                clear_tree(record);
+                roster->disciples[i]->write_json(writer);
                 if (i == 0) make_room(before + (text.size() - before + 1) * count);
             }
             writer.end_array();

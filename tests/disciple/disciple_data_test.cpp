@@ -369,6 +369,11 @@ TEST_F(DiscipleDataTest, RoundTripThroughSaveTextKeepsOrderAndReals) {
 
     const Variant saved = d.to_dict();
     ASSERT_EQ(saved.size(), 40u);
+    // The save's own writer gives the same bytes.
+    std::string written;
+    JsonTextWriter writer(written);
+    d.write_json(writer);
+    EXPECT_EQ(written, to_json_text(saved));
     const auto parsed = parse_json_text(to_json_text(saved));
     ASSERT_TRUE(parsed.has_value());
     const DiscipleData back = DiscipleData::from_dict(&services, *parsed);

@@ -9,6 +9,7 @@
 
 #include <fmt/printf.h>
 
+#include "skill_entry_support.h"
 #include "common/json_text.h"
 #include "common/platform_fakes.h"
 #include "common/tool_utils.h"
@@ -576,7 +577,7 @@ TEST_F(SaveTest, TheTextsWrittenAreTheTextsOfTheWholeDocuments) {
     Services& s = game();
     ASSERT_TRUE(save().create_new_save(0));
     for (int i = 0; i < 4; ++i) s.DiscipleManager->add_disciple(s.DiscipleManager->create_disciple());
-    s.DiscipleManager->disciples[1]->learned_skills = Variant::array({{{"id", "skill_fan_jin"}, {"layer", 2}, {"exp", 3.5}}});
+    s.DiscipleManager->disciples[1]->learned_skills = entries_of(SkillKind::master, Variant::array({{{"id", "skill_fan_jin"}, {"layer", 2}, {"exp", 3.5}}}));
     s.SectManager->sect_name = "名\"宗\\门\n";
     s.GameTimeManager->total_months = 27;
     ASSERT_TRUE(save().save_game());
