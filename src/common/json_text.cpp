@@ -565,9 +565,7 @@ std::optional<Variant> parse_json_text(std::string_view text, JsonRewrite* rewri
         } else {
             rewrite->valid = true;
             rewrite->members.reserve(reader.top_members.size());
-            for (const auto& [begin, end] : reader.top_members) {
-                rewrite->members.emplace_back(rewrite->text.data() + begin, end - begin);
-            }
+            for (const auto& [begin, end] : reader.top_members) rewrite->members.emplace_back(begin, end - begin);
         }
     }
     return result;

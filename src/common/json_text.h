@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/variant.h"
@@ -26,9 +27,15 @@ struct JsonRewrite {
     // The compact text of the value read; empty when the text had a key twice
     // in one object (the value keeps one of them, so the text would not match).
     std::string text;
-    // For an object: where each member's value lies in `text`, in order.
-    std::vector<std::string_view> members;
+    // For an object: where each member's value lies in `text` (offset and
+    // length), in order.
+    std::vector<std::pair<std::size_t, std::size_t>> members;
     bool valid = false;
+
+    std::string_view member(std::size_t index) const {
+        const auto& [offset, length] = members[index];
+        return std::string_view(text).substr(offset, length);
+    }
 };
 
 std::optional<Variant> parse_json_text(std::string_view text, JsonRewrite* rewrite = nullptr);

@@ -158,7 +158,7 @@ std::optional<std::string> SaveManagerBase::_loaded_save_text(const JsonRewrite&
             // The stamps of the load were changed in place or added last.
             const bool stamp = key == "last_play_time" || key == "play_duration";
             if (i < rewrite.members.size() && !stamp) {
-                writer.raw_value(rewrite.members[i]);
+                writer.raw_value(rewrite.member(i));
             } else {
                 writer.value(value);
             }

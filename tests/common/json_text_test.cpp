@@ -203,7 +203,7 @@ TEST(JsonText, ReadsWhatNlohmannReadsAndRefusesWhatItRefuses) {
             ASSERT_EQ(rewrite.members.size(), expected->size());
             std::size_t i = 0;
             for (const auto& [key, member] : expected->items()) {
-                ASSERT_EQ(rewrite.members[i++], nlohmann_text(member)) << text;
+                ASSERT_EQ(rewrite.member(i++), nlohmann_text(member)) << text;
             }
         }
     }
