@@ -155,24 +155,31 @@ void TaskHallManagerBase::_settle_finished_tasks() {
 
 namespace {
 
-// Sorts by contribution, lowest first, keeping the given order among equals:
-// the keys are read once into a flat list and sorted there, not through the
-// records at every comparison.
-void sort_by_contribution(std::vector<TaskHallManagerBase::DisciplePtr>& list) {
+// One idle cache while it is filled: the records in roster order with their
+// contributions beside them, read while the record is at hand.
+struct CacheFill {
     struct Key {
         std::int64_t contribution;
         std::size_t at;
     };
+    std::vector<TaskHallManagerBase::DisciplePtr>& list;
     std::vector<Key> keys;
-    keys.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) keys.push_back({list[i]->contribution, i});
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& a, const Key& b) { return a.contribution < b.contribution; });
-    std::vector<TaskHallManagerBase::DisciplePtr> sorted;
-    sorted.reserve(list.size());
-    for (const Key& k : keys) sorted.push_back(std::move(list[k.at]));
-    list = std::move(sorted);
-}
+
+    void add(TaskHallManagerBase::DisciplePtr d) {
+        keys.push_back({d->contribution, list.size()});
+        list.push_back(std::move(d));
+    }
+    // By contribution, lowest first, keeping the roster order among equals.
+    void sort() {
+        auto lower = [](const Key& a, const Key& b) { return a.contribution < b.contribution; };
+        if (std::is_sorted(keys.begin(), keys.end(), lower)) return;
+        std::stable_sort(keys.begin(), keys.end(), lower);
+        std::vector<TaskHallManagerBase::DisciplePtr> sorted;
+        sorted.reserve(list.size());
+        for (const Key& k : keys) sorted.push_back(std::move(list[k.at]));
+        list = std::move(sorted);
+    }
+};
 
 }  // namespace
 
@@ -196,10 +203,12 @@ void TaskHallManagerBase::_refresh_idle_caches() {
     // The roster's answer is ours to take apart: its records move into the
     // caches.
     DiscipleManagerBase::DiscipleList idle = roster->get_idle_disciples();
+    CacheFill zayi{_idle_zayi_sorted, {}};
+    CacheFill official{_idle_official_sorted, {}};
     for (DisciplePtr& d : idle) {
         if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) continue;
         if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
-            _idle_zayi_sorted.push_back(std::move(d));
+            zayi.add(std::move(d));
             continue;
         }
         for (auto& bucket : _realm_distribution) {
@@ -208,10 +217,10 @@ void TaskHallManagerBase::_refresh_idle_caches() {
                 break;
             }
         }
-        _idle_official_sorted.push_back(std::move(d));
+        official.add(std::move(d));
     }
-    sort_by_contribution(_idle_zayi_sorted);
-    sort_by_contribution(_idle_official_sorted);
+    zayi.sort();
+    official.sort();
 }
 
 void TaskHallManagerBase::_assign_idle_disciples() {
