@@ -33,6 +33,8 @@ public:
         std::int64_t cd = 0;
         std::int64_t current_cd = 0;
         std::int64_t layer = 0;
+
+        bool operator==(const MartialState&) const = default;
     };
 
     // One side during a duel. Health and mana fill both the current and the
@@ -56,6 +58,7 @@ public:
         bool alive = true;
 
         bool is_alive() const { return hp > 0.0 && alive; }
+        bool operator==(const CombatUnit&) const = default;
     };
 
     // What a duel comes to, without its log.
