@@ -205,6 +205,8 @@ void TaskHallManagerBase::_refresh_idle_caches() {
     DiscipleManagerBase::DiscipleList idle = roster->get_idle_disciples();
     CacheFill zayi{_idle_zayi_sorted, {}};
     CacheFill official{_idle_official_sorted, {}};
+    zayi.keys.reserve(idle.size());
+    official.keys.reserve(idle.size());
     for (DisciplePtr& d : idle) {
         if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) continue;
         if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
