@@ -1,6 +1,7 @@
 // The costs of a whole game by roster size: one month from the clock through
 // the settlement and every month handler (task hall, training, furnaces,
-// sect), and a save and a load of the whole game through its slot file.
+// sect), the training month alone against the same arithmetic over plain
+// structs, and a save and a load of the whole game through its slot file.
 //
 // A save and a load are each set against their bare baseline in the same
 // run, interleaved iteration by iteration so that the machine's noise falls
@@ -9,17 +10,27 @@
 // thing's time over the baseline's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/platform_fakes.h"
+#include "common/tool_utils.h"
 #include "common/variant.h"
-#include "disciple/disciple_data.h"
 #include "common/warning.h"
+#include "data/game_data_core.h"
+#include "data/game_data_tasks.h"
+#include "data/game_enums.h"
+#include "disciple/disciple_data.h"
+#include "managers/combat_system.h"
 #include "managers/disciple_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/save_manager.h"
+#include "managers/task_hall_manager.h"
+#include "managers/training_manager.h"
 #include "services.h"
 
 namespace {
@@ -87,7 +98,180 @@ void BM_WholeMonth(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WholeMonth)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMonth)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The training month alone: every disciple idle, of every rank and realm, a
+// third of them with a martial skill from the catalogue and a fifth with one
+// from the library.
+// ---------------------------------------------------------------------------
+
+struct TrainingGame {
+    static constexpr std::uint64_t kSeed = 4242;
+
+    explicit TrainingGame(int disciples) {
+        services.start_all();
+        auto& roster = *services.DiscipleManager;
+        for (int i = 0; i < disciples; ++i) {
+            auto d = roster.create_disciple();
+            d->rank = i % 5;
+            d->realm = (i * 7) % 70;
+            if (i % 3 == 0) d->martial_skills.push_back(SkillEntry::catalogue(SkillKind::martial, "martial_metal_fan", i % 4));
+            if (i % 5 == 0) d->martial_skills.push_back(SkillEntry::library(1 + i % 22, i % 3));
+            d->mark_attr_cache_dirty();
+            roster.add_disciple(d);
+        }
+    }
+    FakePlatform fake;
+    SeededRandom random{kSeed};
+    Services services{Platform{fake.files, fake.wall_clock, fake.ticks, random, fake.audio, fake.images}};
+};
+
+// The same trips and duels over plain structs: the moves resolved and the
+// final attributes read once, no roster, no dictionaries, no log.
+namespace bare {
+
+struct Move {
+    double ratio = 1.0;
+    double mp_cost = 0.0;
+    std::int64_t cd = 0;
+    std::int64_t current_cd = 0;
+    std::int64_t layer = 0;
+};
+struct Side {
+    double hp = 0, mp = 0, atk = 0, defense = 0, hit = 0, dodge = 0, crit = 0, crit_eff = 0;
+    std::vector<Move> moves;
+    bool alive = true;
+    bool standing() const { return hp > 0.0 && alive; }
+};
+struct Disciple {
+    double comprehension = 0;
+    int rank = 0;
+    int realm = 0;
+    Side side;
+    double exp = 0;
+};
+
+std::vector<Disciple> of_roster(const Services& services) {
+    std::vector<Disciple> out;
+    for (const auto& d : services.DiscipleManager->disciples) {
+        Disciple b;
+        b.comprehension = d->comprehension;
+        b.rank = d->rank;
+        b.realm = d->realm;
+        const Variant data = TaskHallManagerBase::disciple_to_combat_data(d.get());
+        const auto unit = CombatSystemBase::make_unit(data);
+        b.side = {unit.hp, unit.mp, unit.atk, unit.defense, unit.hit, unit.dodge, unit.crit, unit.crit_eff, {}, true};
+        for (const auto& m : unit.martial_list) b.side.moves.push_back({m.ratio, m.mp_cost, m.cd, 0, m.layer});
+        b.exp = d->cultivation_exp;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+void act(Random& random, Side& a, Side& b) {
+    if (b.dodge > a.hit && random.randf() < 0.5) return;
+    std::int64_t ready = 0;
+    for (const Move& m : a.moves) ready += (m.current_cd <= 0 && m.mp_cost <= a.mp) ? 1 : 0;
+    const double reduction = std::clamp(b.defense / (b.defense + 600.0), 0.0, 0.7);
+    double damage = 0.0;
+    if (ready == 0) {
+        damage = std::max(a.atk * (1.0 - reduction), static_cast<double>(GameData::MIN_DAMAGE));
+    } else {
+        std::int64_t pick = random.randi_range(0, ready - 1);
+        for (Move& m : a.moves) {
+            if (!(m.current_cd <= 0 && m.mp_cost <= a.mp) || pick-- > 0) continue;
+            damage = std::max(m.ratio * (1.0 + static_cast<double>(m.layer) * 0.2) * a.atk * (1.0 - reduction),
+                              static_cast<double>(GameData::MIN_DAMAGE));
+            a.mp -= m.mp_cost;
+            m.current_cd = m.cd;
+            break;
+        }
+    }
+    if (static_cast<double>(random.randi_range(0, 99)) < a.crit) damage *= a.crit_eff / 100.0;
+    b.hp -= damage;
+    if (b.hp <= 0.0) b.alive = false;
+    for (Move& m : a.moves) {
+        if (m.current_cd > 0) --m.current_cd;
+    }
+}
+
+void pass(Random& random, std::vector<Disciple>& disciples, Side& me, Side& bandit) {
+    for (Disciple& d : disciples) {
+        if (random.randf() > 0.3 + d.comprehension * 0.005) continue;
+        int kind = 0;
+        if (d.rank >= GameData::DISCIPLE_RANK::NEI_MEN && random.randf() < 0.3) kind = 1;
+        const GameData::TrainingEvent* trip = GameData::training_event(kind);
+        const double mult = trip->reward_mult * (1.0 + d.comprehension * 0.02);
+        if (random.randf() < trip->battle_chance) {
+            me = d.side;
+            const double boost = GameData::realm_boost(d.realm);
+            const double r = static_cast<double>(d.realm);
+            bandit.hp = 50.0 * boost;
+            bandit.mp = 25.0 * boost;
+            bandit.atk = 5.0 * boost;
+            bandit.defense = 3.0 * boost;
+            bandit.hit = 30.0 + r * 2.0;
+            bandit.dodge = 5.0 + r;
+            bandit.crit = r;
+            bandit.crit_eff = 130.0 + r;
+            bandit.moves.assign(1, Move{});
+            bandit.alive = true;
+            for (int round = 0; me.standing() && bandit.standing() && round < TrainingManagerBase::BANDIT_MAX_ROUNDS;) {
+                ++round;
+                act(random, me, bandit);
+                if (!bandit.standing()) break;
+                act(random, bandit, me);
+            }
+            if (bandit.standing()) continue;
+        }
+        d.exp += static_cast<double>(
+            ToolUtils::clamp_real_to_int64(static_cast<double>(GameData::TRAINING_BASE_REWARD) * 0.5 * mult));
+    }
+}
+
+}  // namespace bare
+
+void BM_TrainingMonth(benchmark::State& state) {
+    TrainingGame game(static_cast<int>(state.range(0)));
+    auto& training = *game.services.TrainingManager;
+    auto plain = bare::of_roster(game.services);
+    bare::Side me;
+    bare::Side bandit;
+
+    // The baseline must be the same arithmetic: from the same seed both make
+    // the same draws and gains.
+    {
+        game.random.seed(TrainingGame::kSeed);
+        training.process_training();
+        SeededRandom random(TrainingGame::kSeed);
+        bare::pass(random, plain, me, bandit);
+        const auto& roster = game.services.DiscipleManager->disciples;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            if (plain[i].exp != roster[i]->cultivation_exp) {
+                state.SkipWithError("the bare pass is not the training's arithmetic");
+                return;
+            }
+        }
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) training.process_training();
+    const auto live = std::chrono::steady_clock::now() - start;
+
+    SeededRandom random(TrainingGame::kSeed);
+    const auto bare_start = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) bare::pass(random, plain, me, bandit);
+    const auto bare_time = std::chrono::steady_clock::now() - bare_start;
+    benchmark::DoNotOptimize(plain.data());
+
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare_time).count() / passes;
+    state.counters["x_bare"] = std::chrono::duration<double>(live).count() /
+                               std::max(std::chrono::duration<double>(bare_time).count(), 1e-12);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TrainingMonth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // save_game against Variant::dump of the document it writes.
 void BM_SaveGame(benchmark::State& state) {

@@ -19,7 +19,8 @@ std::int64_t whole_part(double value) { return ToolUtils::clamp_real_to_int64(va
 CombatSystemBase::MartialState make_martial_state(const Variant& move) {
     static const Variant kNoId = 0;
     CombatSystemBase::MartialState state;
-    state.id = ToolUtils::get_dict_safe(move, "id", kNoId, std::nullopt);
+    // Any kind of id is accepted without a word; only a number is kept.
+    state.id = ToolUtils::as_int(ToolUtils::get_dict_safe(move, "id", kNoId, std::nullopt), 0);
     state.name = ToolUtils::get_dict_string(move, "name", state.name);
     state.ratio = ToolUtils::get_dict_float(move, "ratio", state.ratio);
     state.mp_cost = ToolUtils::get_dict_float(move, "mp", state.mp_cost);
@@ -27,6 +28,8 @@ CombatSystemBase::MartialState make_martial_state(const Variant& move) {
     state.layer = ToolUtils::get_dict_int(move, "layer", state.layer);
     return state;
 }
+
+bool is_ready(const CombatSystemBase::MartialState& m, double mp) { return m.current_cd <= 0 && m.mp_cost <= mp; }
 
 }  // namespace
 
@@ -61,7 +64,22 @@ Variant CombatSystemBase::start_combat(const Variant& attacker_data, const Varia
     CombatUnit attacker = make_unit(attacker_data);
     CombatUnit defender = make_unit(defender_data);
     Variant log = Variant::array();
+    const Outcome outcome = _resolve(attacker, defender, max_rounds, &log);
+    Variant result = _result_of(outcome, std::move(log));
+    combat_result.emit(result);
+    return result;
+}
 
+CombatSystemBase::Outcome CombatSystemBase::fight(CombatUnit attacker, CombatUnit defender, int max_rounds) {
+    if (combat_result.handler_count() == 0) return _resolve(attacker, defender, max_rounds, nullptr);
+    Variant log = Variant::array();
+    const Outcome outcome = _resolve(attacker, defender, max_rounds, &log);
+    combat_result.emit(_result_of(outcome, std::move(log)));
+    return outcome;
+}
+
+CombatSystemBase::Outcome CombatSystemBase::_resolve(CombatUnit& attacker, CombatUnit& defender, int max_rounds,
+                                                     Variant* log) {
     int round = 0;
     while (attacker.is_alive() && defender.is_alive() && round < max_rounds) {
         ++round;
@@ -70,69 +88,87 @@ Variant CombatSystemBase::start_combat(const Variant& attacker_data, const Varia
         _perform_action(defender, attacker, round, log);
         if (!attacker.is_alive()) break;
     }
+    return {!defender.is_alive(), round, attacker.hp, defender.hp};
+}
 
+Variant CombatSystemBase::_result_of(const Outcome& outcome, Variant log) {
     Variant result = Variant::object();
-    result["winner"] = defender.is_alive() ? "defender" : "attacker";
-    result["rounds"] = round;
+    // Room for every key first: a growing dictionary would copy the log.
+    result.get_ref<Variant::object_t&>().reserve(5);
+    result["winner"] = outcome.attacker_won ? "attacker" : "defender";
+    result["rounds"] = outcome.rounds;
     result["log"] = std::move(log);
-    result["attacker_hp_left"] = attacker.hp;
-    result["defender_hp_left"] = defender.hp;
-    combat_result.emit(result);
+    result["attacker_hp_left"] = outcome.attacker_hp_left;
+    result["defender_hp_left"] = outcome.defender_hp_left;
     return result;
 }
 
-void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, Variant& log) {
-    Variant entry = Variant::object();
-    entry["round"] = round;
-    entry["attacker"] = a.name;
+void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, Variant* log) {
+    Variant entry;
+    if (log != nullptr) {
+        entry = Variant::object();
+        entry.get_ref<Variant::object_t&>().reserve(6);
+        entry["round"] = round;
+        entry["attacker"] = a.name;
+    }
 
     // Only a side quicker than the striker's eye can dodge, and then half the time.
     if (b.dodge > a.hit && _services.random.randf() < 0.5) {
-        entry["action"] = "闪避";
-        entry["damage"] = 0;
-        log.push_back(std::move(entry));
+        if (log != nullptr) {
+            entry["action"] = "闪避";
+            entry["damage"] = 0;
+            log->push_back(std::move(entry));
+        }
         return;
     }
 
     // A ready move is always preferred to a plain attack.
-    std::vector<std::size_t> ready;
-    for (std::size_t i = 0; i < a.martial_list.size(); ++i) {
-        const MartialState& m = a.martial_list[i];
-        if (m.current_cd <= 0 && m.mp_cost <= a.mp) ready.push_back(i);
-    }
+    std::int64_t ready = 0;
+    for (const MartialState& m : a.martial_list) ready += is_ready(m, a.mp) ? 1 : 0;
 
     const double reduction = std::clamp(b.defense / (b.defense + 600.0), 0.0, 0.7);
     double damage = 0.0;
-    if (ready.empty()) {
+    if (ready == 0) {
         damage = std::max(a.atk * (1.0 - reduction), static_cast<double>(GameData::MIN_DAMAGE));
-        entry["action"] = "普攻";
+        if (log != nullptr) entry["action"] = "普攻";
     } else {
-        const auto pick = _services.random.randi_range(0, static_cast<std::int64_t>(ready.size()) - 1);
-        const std::size_t index = ready[static_cast<std::size_t>(std::clamp<std::int64_t>(
-            pick, 0, static_cast<std::int64_t>(ready.size()) - 1))];
-        MartialState& move = a.martial_list[index];
+        // The pick-th ready move, in list order.
+        std::int64_t pick = std::clamp<std::int64_t>(_services.random.randi_range(0, ready - 1), 0, ready - 1);
+        MartialState* chosen = nullptr;
+        for (MartialState& m : a.martial_list) {
+            if (!is_ready(m, a.mp)) continue;
+            if (pick-- == 0) {
+                chosen = &m;
+                break;
+            }
+        }
+        MartialState& move = *chosen;
         damage = std::max(move.ratio * (1.0 + static_cast<double>(move.layer) * 0.2) * a.atk * (1.0 - reduction),
                           static_cast<double>(GameData::MIN_DAMAGE));
         a.mp -= move.mp_cost;
         move.current_cd = move.cd;
-        entry["action"] = move.name.empty() ? std::string(UNNAMED_MOVE_ACTION) : move.name;
+        if (log != nullptr) entry["action"] = move.name.empty() ? std::string(UNNAMED_MOVE_ACTION) : move.name;
     }
-    entry["damage"] = whole_part(damage);
+    if (log != nullptr) entry["damage"] = whole_part(damage);
 
     const bool is_crit = static_cast<double>(_services.random.randi_range(0, 99)) < a.crit;
     if (is_crit) damage *= a.crit_eff / 100.0;
 
     b.hp -= damage;
-    entry["defender_hp"] = whole_part(std::max(b.hp, 0.0));
-    if (is_crit) entry["is_crit"] = true;
-    log.push_back(std::move(entry));
+    if (log != nullptr) {
+        entry["defender_hp"] = whole_part(std::max(b.hp, 0.0));
+        if (is_crit) entry["is_crit"] = true;
+        log->push_back(std::move(entry));
+    }
 
     if (b.hp <= 0.0) {
         b.alive = false;
-        Variant fall = Variant::object();
-        fall["round"] = round;
-        fall["event"] = fmt::sprintf("%s 战败", b.name);
-        log.push_back(std::move(fall));
+        if (log != nullptr) {
+            Variant fall = Variant::object();
+            fall["round"] = round;
+            fall["event"] = fmt::sprintf("%s 战败", b.name);
+            log->push_back(std::move(fall));
+        }
     }
 
     // The move just used counts down too: cool-down 1 is ready for the next action.
@@ -141,28 +177,40 @@ void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, 
     }
 }
 
-Variant CombatSystemBase::generate_enemy(const std::string& name, int realm, int rank, bool has_martials) const {
-    (void)rank;  // a bandit is as strong as his realm, whatever rank he is met at
+CombatSystemBase::CombatUnit CombatSystemBase::make_enemy_unit(const std::string& name, int realm, bool has_martials) {
     const double boost = GameData::realm_boost(realm);
     const double r = static_cast<double>(realm);
-    Variant enemy = Variant::object();
-    enemy["name"] = name;
-    enemy["hp"] = 50.0 * boost;
-    enemy["mp"] = 25.0 * boost;
-    enemy["atk"] = 5.0 * boost;
-    enemy["defense"] = 3.0 * boost;
-    enemy["hit"] = 30.0 + r * 2.0;
-    enemy["dodge"] = 5.0 + r;
-    enemy["crit"] = r;
-    enemy["crit_eff"] = 130.0 + r;
-    Variant martials = Variant::array();
+    CombatUnit enemy(name, 50.0 * boost, 25.0 * boost, 5.0 * boost, 3.0 * boost, 30.0 + r * 2.0, 5.0 + r, r,
+                     130.0 + r);
     if (has_martials) {
+        MartialState move;
+        move.name = std::string(PLAIN_ENEMY_MOVE);
+        enemy.martial_list.push_back(std::move(move));
+    }
+    return enemy;
+}
+
+Variant CombatSystemBase::generate_enemy(const std::string& name, int realm, int rank, bool has_martials) const {
+    (void)rank;  // a bandit is as strong as his realm, whatever rank he is met at
+    const CombatUnit unit = make_enemy_unit(name, realm, has_martials);
+    Variant enemy = Variant::object();
+    enemy["name"] = unit.name;
+    enemy["hp"] = unit.max_hp;
+    enemy["mp"] = unit.max_mp;
+    enemy["atk"] = unit.atk;
+    enemy["defense"] = unit.defense;
+    enemy["hit"] = unit.hit;
+    enemy["dodge"] = unit.dodge;
+    enemy["crit"] = unit.crit;
+    enemy["crit_eff"] = unit.crit_eff;
+    Variant martials = Variant::array();
+    for (const MartialState& m : unit.martial_list) {
         Variant move = Variant::object();
-        move["name"] = "基础攻击";
-        move["ratio"] = 1.0;
-        move["mp"] = 0.0;
-        move["cd"] = 0;
-        move["layer"] = 0;
+        move["name"] = m.name;
+        move["ratio"] = m.ratio;
+        move["mp"] = m.mp_cost;
+        move["cd"] = m.cd;
+        move["layer"] = m.layer;
         martials.push_back(std::move(move));
     }
     enemy["martials"] = std::move(martials);

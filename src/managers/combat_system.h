@@ -14,17 +14,27 @@ class Services;
 // mp, atk, defense, hit, dodge, crit, crit_eff, martials), strike in turn
 // until one falls or the round limit is reached. It keeps nothing between
 // duels and writes nothing back: health lost in a duel goes nowhere.
+//
+// The duel itself works on typed units. The dictionary forms (start_combat,
+// generate_enemy, make_unit) are made on top of it for the callers that hand
+// sides over as combat data; a caller that already has the numbers (the
+// monthly training) makes its units directly and fights them with `fight`,
+// which builds the log and the result dictionary only for a listener of
+// combat_result.
 class CombatSystemBase {
 public:
-    // One move of a side during a duel.
+    // One move of a side during a duel. The id is carried along for the
+    // caller; the duel never reads it.
     struct MartialState {
-        Variant id = 0;
+        std::int64_t id = 0;
         std::string name = "基础剑法";
         double ratio = 1.0;
         double mp_cost = 0.0;
         std::int64_t cd = 0;
         std::int64_t current_cd = 0;
         std::int64_t layer = 0;
+
+        bool operator==(const MartialState&) const = default;
     };
 
     // One side during a duel. Health and mana fill both the current and the
@@ -48,10 +58,21 @@ public:
         bool alive = true;
 
         bool is_alive() const { return hp > 0.0 && alive; }
+        bool operator==(const CombatUnit&) const = default;
+    };
+
+    // What a duel comes to, without its log.
+    struct Outcome {
+        bool attacker_won = false;
+        int rounds = 0;
+        double attacker_hp_left = 0.0;
+        double defender_hp_left = 0.0;
     };
 
     // Shown for a move that has no name.
     static constexpr std::string_view UNNAMED_MOVE_ACTION = "武技";
+    // The one move of a plain enemy.
+    static constexpr std::string_view PLAIN_ENEMY_MOVE = "基础攻击";
 
     explicit CombatSystemBase(Services& services) : _services(services) {}
     void start() {}
@@ -62,9 +83,16 @@ public:
     // at the round limit the defender wins.
     Variant start_combat(const Variant& attacker_data, const Variant& defender_data, int max_rounds = 50);
 
+    // The same duel between two units made by the caller. The result
+    // dictionary, log included, is built and raised with combat_result only
+    // when someone listens; nobody else could see it.
+    Outcome fight(CombatUnit attacker, CombatUnit defender, int max_rounds = 50);
+
     // The combat data of a plain enemy of that realm, with the one move
     // "基础攻击" when has_martials. The rank does not change the enemy.
     Variant generate_enemy(const std::string& name, int realm, int rank, bool has_martials = true) const;
+    // The same enemy as a unit.
+    static CombatUnit make_enemy_unit(const std::string& name, int realm, bool has_martials = true);
 
     // A side made from its combat data; missing values take the defaults.
     static CombatUnit make_unit(const Variant& data);
@@ -73,8 +101,13 @@ public:
     Signal<const Variant&> combat_result;
 
 private:
-    // Side `a` acts on side `b` in round `round`; appends its log entries.
-    void _perform_action(CombatUnit& a, CombatUnit& b, int round, Variant& log);
+    // The duel proper; appends the log entries to `log` unless it is null.
+    Outcome _resolve(CombatUnit& attacker, CombatUnit& defender, int max_rounds, Variant* log);
+    // Side `a` acts on side `b` in round `round`; appends its log entries to
+    // `log` unless it is null.
+    void _perform_action(CombatUnit& a, CombatUnit& b, int round, Variant* log);
+    // The result dictionary of a duel that was fought with a log.
+    static Variant _result_of(const Outcome& outcome, Variant log);
 
     Services& _services;
 };

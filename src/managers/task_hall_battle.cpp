@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include <fmt/printf.h>
 
@@ -57,25 +59,85 @@ Variant combat_data(const std::string& name, const std::array<double, 8>& values
     return out;
 }
 
-Variant move_of(std::string_view name, double ratio, std::int64_t mp, std::int64_t cd, std::int64_t layer) {
-    return {{"name", std::string(name)}, {"ratio", ratio}, {"mp", mp}, {"cd", cd}, {"layer", layer}};
+// The fighting values of a disciple, in the order of kCombatAttrs.
+std::array<double, 8> combat_values(const DiscipleData& d) {
+    std::array<double, 8> v{};
+    for (std::size_t i = 0; i < kCombatAttrs.size(); ++i) v[i] = d.calc_final_attr(kCombatAttrs[i]);
+    return v;
 }
 
-// The move of one entry of a disciple's martial_skills, or null for an entry
-// whose id finds nothing.
-Variant move_of_entry(const DiscipleData& d, const SkillEntry& entry) {
+// The move one entry of a disciple's martial_skills gives him.
+struct EntryMove {
+    std::string_view name;
+    double ratio = 1.0;
+    std::int64_t mp = 0;
+    std::int64_t cd = 0;
+    std::int64_t layer = 0;
+};
+
+// Nothing for an entry whose id finds nothing.
+std::optional<EntryMove> move_of_entry(const DiscipleData& d, const SkillEntry& entry) {
     const std::int64_t layer = entry.layer;
     if (!entry.from_library) {
         // A catalogue id, as the scripture pavilion writes it.
         const auto* row = entry.martial_row();
-        if (row == nullptr) return nullptr;
-        return move_of(row->name, row->ratio, row->mp, row->cd, layer);
+        if (row == nullptr) return std::nullopt;
+        return EntryMove{row->name, row->ratio, row->mp, row->cd, layer};
     }
-    if (entry.library_id < 0) return nullptr;
+    if (entry.library_id < 0) return std::nullopt;
     const MartialSkillManagerBase* library = d.services ? d.services->MartialSkillManager.get() : nullptr;
     const MartialSkillData* record = library ? library->get_martial_skill(entry.library_id) : nullptr;
-    if (record == nullptr) return nullptr;
-    return move_of(record->name, record->ratio, record->mp_cost, record->cooldown, layer);
+    if (record == nullptr) return std::nullopt;
+    return EntryMove{record->name, record->ratio, record->mp_cost, record->cooldown, layer};
+}
+
+Variant move_dict(const EntryMove& m) {
+    return {{"name", std::string(m.name)}, {"ratio", m.ratio}, {"mp", m.mp}, {"cd", m.cd}, {"layer", m.layer}};
+}
+
+// A task battle compares the two sides' power only.
+double power_of(double atk, double hp, double crit) { return atk * hp * (1.0 + crit * 0.01); }
+
+double held_win_chance(double mine, double theirs) {
+    const double chance = mine / (mine + theirs + 1.0);
+    if (!(chance >= kMinWinChance)) return kMinWinChance;  // also NaN
+    return std::min(chance, kMaxWinChance);
+}
+
+// The enemy's values of a battle task, in the order of kCombatAttrs.
+std::array<double, 8> task_enemy_values(const Variant& t) {
+    const std::int64_t realm_req = ToolUtils::get_dict_int(t, "realm_req", 0);
+    const std::string talent = ToolUtils::get_dict_string(t, "target_talent");
+    const std::string physique = ToolUtils::get_dict_string(t, "target_physique");
+    const std::string skill = ToolUtils::get_dict_string(t, "target_skill");
+
+    const double boost = GameData::realm_boost(realm_req);
+    std::array<double, 8> v{};
+    for (std::size_t i = 0; i < kCombatAttrs.size(); ++i) {
+        v[i] = GameData::DISCIPLE_BASE_ATTR[static_cast<std::size_t>(kCombatAttrs[i])];
+    }
+    add_trait_bonuses(v, TalentConfig::find(talent));
+    add_trait_bonuses(v, PhysiqueConfig::find(physique));
+    // Skill tags are percentages of the values so far.
+    if (!skill.empty()) {
+        if (const auto* tag = GameData::find_hunt_skill_tag(skill)) {
+            for (const auto& pct : tag->attrs) {
+                const int slot = combat_slot(pct.attr);
+                if (slot >= 0) v[static_cast<std::size_t>(slot)] *= (1.0 + pct.amount / 100.0);
+            }
+        }
+    }
+    // The realm multiplies the body, and sharpens the aim.
+    v[0] *= boost;
+    v[1] *= boost;
+    v[2] *= boost;
+    v[3] *= boost;
+    const double r = static_cast<double>(realm_req);
+    v[4] += r * 2.0;
+    v[5] += r;
+    v[6] += r * 0.5;
+    v[7] += r;
+    return v;
 }
 
 // The shown name of a drop: the catalogues' name first, the entry's own last.
@@ -119,74 +181,59 @@ const Variant* pick_chore_loot(Random& random, const Variant& loot) {
 
 Variant TaskHallManagerBase::generate_enemy_from_task(const Variant& t) {
     const std::string target_type = ToolUtils::get_dict_string(t, "target_type", "妖兽");
-    const std::int64_t realm_req = ToolUtils::get_dict_int(t, "realm_req", 0);
-    const std::string talent = ToolUtils::get_dict_string(t, "target_talent");
-    const std::string physique = ToolUtils::get_dict_string(t, "target_physique");
-    const std::string skill = ToolUtils::get_dict_string(t, "target_skill");
-
-    const double boost = GameData::realm_boost(realm_req);
-    std::array<double, 8> v{};
-    for (std::size_t i = 0; i < kCombatAttrs.size(); ++i) {
-        v[i] = GameData::DISCIPLE_BASE_ATTR[static_cast<std::size_t>(kCombatAttrs[i])];
-    }
-    add_trait_bonuses(v, TalentConfig::find(talent));
-    add_trait_bonuses(v, PhysiqueConfig::find(physique));
-    // Skill tags are percentages of the values so far.
-    if (!skill.empty()) {
-        if (const auto* tag = GameData::find_hunt_skill_tag(skill)) {
-            for (const auto& pct : tag->attrs) {
-                const int slot = combat_slot(pct.attr);
-                if (slot >= 0) v[static_cast<std::size_t>(slot)] *= (1.0 + pct.amount / 100.0);
-            }
-        }
-    }
-    // The realm multiplies the body, and sharpens the aim.
-    v[0] *= boost;
-    v[1] *= boost;
-    v[2] *= boost;
-    v[3] *= boost;
-    const double r = static_cast<double>(realm_req);
-    v[4] += r * 2.0;
-    v[5] += r;
-    v[6] += r * 0.5;
-    v[7] += r;
-    return combat_data(target_type, v, Variant::array());
+    return combat_data(target_type, task_enemy_values(t), Variant::array());
 }
 
 Variant TaskHallManagerBase::disciple_to_combat_data(const DiscipleData* d) {
     if (d == nullptr) return Variant::object();
-    std::array<double, 8> v{};
-    for (std::size_t i = 0; i < kCombatAttrs.size(); ++i) v[i] = d->calc_final_attr(kCombatAttrs[i]);
     Variant martials = Variant::array();
     for (const auto& entry : d->martial_skills) {
-        Variant move = move_of_entry(*d, entry);
-        if (!move.is_null()) martials.push_back(std::move(move));
+        if (const auto move = move_of_entry(*d, entry)) martials.push_back(move_dict(*move));
     }
-    return combat_data(d->name, v, std::move(martials));
+    return combat_data(d->name, combat_values(*d), std::move(martials));
+}
+
+CombatSystemBase::CombatUnit TaskHallManagerBase::disciple_to_combat_unit(const DiscipleData& d) {
+    const std::array<double, 8> v = combat_values(d);
+    CombatSystemBase::CombatUnit unit(d.name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    unit.martial_list.reserve(d.martial_skills.size());
+    for (const auto& entry : d.martial_skills) {
+        const auto move = move_of_entry(d, entry);
+        if (!move) continue;
+        CombatSystemBase::MartialState state;
+        state.name = std::string(move->name);
+        state.ratio = move->ratio;
+        state.mp_cost = static_cast<double>(move->mp);
+        state.cd = move->cd;
+        state.layer = move->layer;
+        unit.martial_list.push_back(std::move(state));
+    }
+    return unit;
 }
 
 double TaskHallManagerBase::combat_power(const Variant& combat_data) {
     const double atk = ToolUtils::get_dict_float(combat_data, "atk", 0.0);
     const double hp = ToolUtils::get_dict_float(combat_data, "hp", 1.0);
     const double crit = ToolUtils::get_dict_float(combat_data, "crit", 0.0);
-    return atk * hp * (1.0 + crit * 0.01);
+    return power_of(atk, hp, crit);
 }
 
 double TaskHallManagerBase::win_chance(const Variant& disciple_data, const Variant& enemy_data) {
-    const double mine = combat_power(disciple_data);
-    const double theirs = combat_power(enemy_data);
-    const double chance = mine / (mine + theirs + 1.0);
-    if (!(chance >= kMinWinChance)) return kMinWinChance;  // also NaN
-    return std::min(chance, kMaxWinChance);
+    return held_win_chance(combat_power(disciple_data), combat_power(enemy_data));
 }
 
 bool TaskHallManagerBase::_execute_task_battle(const Variant& t, const DiscipleData* d) {
     if (_is_chore(t) || d == nullptr || d->is_fallen()) {
         return false;
     }
-    const Variant enemy = generate_enemy_from_task(t);
-    const Variant mine = disciple_to_combat_data(d);
-    return _services.random.randf() < win_chance(mine, enemy);
+    // The values of the two sides' combat data, without building them. The
+    // enemy's name is read all the same, so that a damaged one is reported
+    // just as the preview reports it.
+    (void)ToolUtils::get_dict_string(t, "target_type", "妖兽");
+    const std::array<double, 8> enemy = task_enemy_values(t);
+    const std::array<double, 8> mine = combat_values(*d);
+    const double chance = held_win_chance(power_of(mine[2], mine[0], mine[6]), power_of(enemy[2], enemy[0], enemy[6]));
+    return _services.random.randf() < chance;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "common/signal.h"
 #include "common/variant.h"
 #include "disciple/disciple_data.h"
+#include "managers/combat_system.h"
 
 class Services;
 
@@ -94,6 +95,9 @@ public:
     // The disciple's final attributes and moves; an empty dictionary for no
     // disciple. Moves by library id are looked up in the record's context.
     static Variant disciple_to_combat_data(const DiscipleData* d);
+    // The disciple as a duel's unit: the values and moves of his combat data,
+    // without the dictionary.
+    static CombatSystemBase::CombatUnit disciple_to_combat_unit(const DiscipleData& d);
     // atk x hp x (1 + crit x 0.01) of one side.
     static double combat_power(const Variant& combat_data);
     // The disciple's chance of winning a task battle, held in 0.1..0.95.

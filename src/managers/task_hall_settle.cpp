@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <fmt/printf.h>
 
@@ -161,6 +162,36 @@ void TaskHallManagerBase::_settle_finished_tasks() {
 // Idle caches and assignment.
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// One idle cache while it is filled: the records in roster order with their
+// contributions beside them, read while the record is at hand.
+struct CacheFill {
+    struct Key {
+        std::int64_t contribution;
+        std::size_t at;
+    };
+    std::vector<TaskHallManagerBase::DisciplePtr>& list;
+    std::vector<Key> keys;
+
+    void add(TaskHallManagerBase::DisciplePtr d) {
+        keys.push_back({d->contribution, list.size()});
+        list.push_back(std::move(d));
+    }
+    // By contribution, lowest first, keeping the roster order among equals.
+    void sort() {
+        auto lower = [](const Key& a, const Key& b) { return a.contribution < b.contribution; };
+        if (std::is_sorted(keys.begin(), keys.end(), lower)) return;
+        std::stable_sort(keys.begin(), keys.end(), lower);
+        std::vector<TaskHallManagerBase::DisciplePtr> sorted;
+        sorted.reserve(list.size());
+        for (const Key& k : keys) sorted.push_back(std::move(list[k.at]));
+        list = std::move(sorted);
+    }
+};
+
+}  // namespace
+
 void TaskHallManagerBase::_refresh_idle_caches() {
     _idle_zayi_sorted.clear();
     _idle_official_sorted.clear();
@@ -169,65 +200,96 @@ void TaskHallManagerBase::_refresh_idle_caches() {
     if (roster == nullptr) return;
 
     // Idle in the roster but still named on a task (recalled from it): not
-    // the hall's to send out again until that task is over.
-    std::unordered_set<std::int64_t> named;
+    // the hall's to send out again until that task is over. The pool is
+    // short; its ids are looked up in a sorted list.
+    std::vector<std::int64_t> named;
     for (const auto& task : _task_pool) {
-        if (assigned_id(task) >= 0) named.insert(assigned_id(task));
+        const std::int64_t id = assigned_id(task);
+        if (id >= 0) named.push_back(id);
     }
+    std::sort(named.begin(), named.end());
 
-    for (const DisciplePtr& d : roster->get_idle_disciples()) {
-        if (!d || d->is_dead || named.contains(d->id)) continue;
+    // The roster's answer is ours to take apart: its records move into the
+    // caches.
+    DiscipleManagerBase::DiscipleList idle = roster->get_idle_disciples();
+    CacheFill zayi{_idle_zayi_sorted, {}};
+    CacheFill official{_idle_official_sorted, {}};
+    zayi.keys.reserve(idle.size());
+    official.keys.reserve(idle.size());
+    for (DisciplePtr& d : idle) {
+        if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) continue;
         if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
-            _idle_zayi_sorted.push_back(d);
+            zayi.add(std::move(d));
             continue;
         }
-        _idle_official_sorted.push_back(d);
         for (auto& bucket : _realm_distribution) {
             if (d->realm >= bucket.min_realm && d->realm <= bucket.max_realm) {
                 bucket.count += 1;
                 break;
             }
         }
+        official.add(std::move(d));
     }
-    auto by_contribution = [](const DisciplePtr& a, const DisciplePtr& b) { return a->contribution < b->contribution; };
-    std::stable_sort(_idle_zayi_sorted.begin(), _idle_zayi_sorted.end(), by_contribution);
-    std::stable_sort(_idle_official_sorted.begin(), _idle_official_sorted.end(), by_contribution);
+    zayi.sort();
+    official.sort();
 }
 
 void TaskHallManagerBase::_assign_idle_disciples() {
+    struct Battle {
+        std::size_t at;
+        std::int64_t realm_req;
+    };
     std::vector<std::size_t> chores;
-    std::vector<std::size_t> battles;
+    std::vector<Battle> battles;
     for (std::size_t i = 0; i < _task_pool.size(); ++i) {
         if (assigned_id(_task_pool[i]) >= 0) continue;
-        (_is_chore(_task_pool[i]) ? chores : battles).push_back(i);
+        if (_is_chore(_task_pool[i])) {
+            chores.push_back(i);
+        } else {
+            battles.push_back({i, ToolUtils::get_dict_int(_task_pool[i], "realm_req", 0)});
+        }
     }
     // The hardest battle tasks take their pick first.
-    std::stable_sort(battles.begin(), battles.end(), [this](std::size_t a, std::size_t b) {
-        return ToolUtils::get_dict_int(_task_pool[a], "realm_req", 0) >
-               ToolUtils::get_dict_int(_task_pool[b], "realm_req", 0);
-    });
+    std::stable_sort(battles.begin(), battles.end(),
+                     [](const Battle& a, const Battle& b) { return a.realm_req > b.realm_req; });
 
     // Only a living disciple who is still idle is sent.
     auto available = [](const DisciplePtr& d) { return d && !d->is_dead && d->disciple_status == GS::IDLE; };
 
+    // Each task takes the first disciple in cache order who is free for it;
+    // everyone before the first one not yet given a task is taken, so the
+    // search starts there.
     std::vector<bool> zayi_used(_idle_zayi_sorted.size(), false);
+    std::size_t zayi_first_free = 0;
     for (std::size_t idx : chores) {
-        for (std::size_t k = 0; k < _idle_zayi_sorted.size(); ++k) {
+        while (zayi_first_free < zayi_used.size() && zayi_used[zayi_first_free]) ++zayi_first_free;
+        for (std::size_t k = zayi_first_free; k < _idle_zayi_sorted.size(); ++k) {
             if (zayi_used[k] || !available(_idle_zayi_sorted[k])) continue;
             zayi_used[k] = true;
             _give_task(_task_pool[idx], *_idle_zayi_sorted[k]);
             break;
         }
     }
+    if (battles.empty()) return;
 
+    // The realms side by side: a hard task may pass over most of the cache.
+    // The assignment runs in the roster's bulk mode, so no one else changes a
+    // realm while it runs.
+    std::vector<std::int64_t> realms;
+    realms.reserve(_idle_official_sorted.size());
+    for (const DisciplePtr& d : _idle_official_sorted) realms.push_back(d ? d->realm : 0);
     std::vector<bool> official_used(_idle_official_sorted.size(), false);
-    for (std::size_t idx : battles) {
-        const std::int64_t realm_req = ToolUtils::get_dict_int(_task_pool[idx], "realm_req", 0);
-        for (std::size_t k = 0; k < _idle_official_sorted.size(); ++k) {
+    std::size_t official_first_free = 0;
+    for (const Battle& battle : battles) {
+        while (official_first_free < official_used.size() && official_used[official_first_free]) {
+            ++official_first_free;
+        }
+        for (std::size_t k = official_first_free; k < _idle_official_sorted.size(); ++k) {
+            if (official_used[k] || realms[k] < battle.realm_req) continue;
             const DisciplePtr& d = _idle_official_sorted[k];
-            if (official_used[k] || !available(d) || d->realm < realm_req) continue;
+            if (!available(d)) continue;
             official_used[k] = true;
-            _give_task(_task_pool[idx], *d);
+            _give_task(_task_pool[battle.at], *d);
             break;
         }
     }

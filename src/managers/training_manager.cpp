@@ -1,5 +1,7 @@
 #include "managers/training_manager.h"
 
+#include <utility>
+
 #include "common/tool_utils.h"
 #include "data/game_data_tasks.h"
 #include "data/game_enums.h"
@@ -41,12 +43,12 @@ void TrainingManagerBase::_train_disciple(DiscipleData& d) {
     const double mult = trip->reward_mult * (1.0 + d.comprehension * 0.02);
 
     if (random.randf() < trip->battle_chance) {
-        auto& combat = *_services.CombatSystem;
-        const Variant bandit = combat.generate_enemy(BANDIT_NAME, d.realm, d.rank);
-        const Variant me = TaskHallManagerBase::disciple_to_combat_data(&d);
-        const Variant result = combat.start_combat(me, bandit, BANDIT_MAX_ROUNDS);
+        // The units straight from the numbers: the trip only needs to know who won.
+        CombatSystemBase::CombatUnit bandit = CombatSystemBase::make_enemy_unit(BANDIT_NAME, d.realm);
+        CombatSystemBase::CombatUnit me = TaskHallManagerBase::disciple_to_combat_unit(d);
+        const auto outcome = _services.CombatSystem->fight(std::move(me), std::move(bandit), BANDIT_MAX_ROUNDS);
         // A draw at the round limit is no way home either.
-        if (ToolUtils::get_dict_string(result, "winner") != "attacker") return;
+        if (!outcome.attacker_won) return;
     }
 
     // The gain ignores the realm's cap; the monthly cultivation deals with a

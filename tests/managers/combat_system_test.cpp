@@ -245,6 +245,47 @@ TEST_F(CombatGame, MissingValuesTakeDefaultsSilently) {
     EXPECT_TRUE(warnings.warnings().empty());
 }
 
+TEST(CombatTyped, FightIsTheDictionaryDuel) {
+    // A fresh game per duel: each starts from the same draws.
+    struct Game {
+        Game() {
+            services.start_all();
+            fake.random.int_ranges.clear();
+            fake.random.real_draws = 0;
+        }
+        FakePlatform fake;
+        Services services{fake.platform()};
+    };
+    Variant quick = side("甲", 300, 20, 40, 40, 70, 30,
+                         Variant::array({move("裂石剑", 1.5, 10.0, 2, 1), move("", 0.8, 0.0, 0), move("重斩", 2.0, 35.0, 3)}));
+    quick["crit_eff"] = 180.0;
+    const Variant slow = side("乙", 400, 15, 60, 75, 20, 10, Variant::array({move("基础攻击", 1.0, 0.0, 0)}));
+    for (const auto& [a, b] : std::vector<std::pair<Variant, Variant>>{{quick, slow}, {slow, quick}}) {
+        Game by_dict;
+        const Variant expected = by_dict.services.CombatSystem->start_combat(a, b, 20);
+        ASSERT_GT(expected["log"].size(), 4u);
+
+        // Nobody listens: the same draws and the same end, and no result raised.
+        Game silent;
+        const auto outcome = silent.services.CombatSystem->fight(CombatSystemBase::make_unit(a),
+                                                                 CombatSystemBase::make_unit(b), 20);
+        EXPECT_EQ(silent.fake.random.int_ranges, by_dict.fake.random.int_ranges);
+        EXPECT_EQ(silent.fake.random.real_draws, by_dict.fake.random.real_draws);
+        EXPECT_EQ(outcome.attacker_won, expected["winner"] == "attacker");
+        EXPECT_EQ(outcome.rounds, expected["rounds"]);
+        EXPECT_EQ(outcome.attacker_hp_left, expected["attacker_hp_left"].get<double>());
+        EXPECT_EQ(outcome.defender_hp_left, expected["defender_hp_left"].get<double>());
+
+        // A listener hears the whole result, log included.
+        Game heard;
+        std::vector<Variant> raised;
+        auto c = heard.services.CombatSystem->combat_result.connect([&](const Variant& r) { raised.push_back(r); });
+        heard.services.CombatSystem->fight(CombatSystemBase::make_unit(a), CombatSystemBase::make_unit(b), 20);
+        ASSERT_EQ(raised.size(), 1u);
+        EXPECT_EQ(raised[0].dump(), expected.dump());
+    }
+}
+
 TEST_F(CombatGame, PlainEnemyDependsOnRealmOnly) {
     const Variant e = combat().generate_enemy("山贼", 12, 0);
     EXPECT_EQ(e["name"], "山贼");
@@ -259,6 +300,8 @@ TEST_F(CombatGame, PlainEnemyDependsOnRealmOnly) {
     ASSERT_EQ(e["martials"].size(), 1u);
     EXPECT_EQ(e["martials"][0]["name"], "基础攻击");
     EXPECT_EQ(e, combat().generate_enemy("山贼", 12, 4));
+    // The typed enemy is the same side.
+    EXPECT_EQ(CombatSystemBase::make_enemy_unit("山贼", 12), CombatSystemBase::make_unit(e));
 
     // Realm 0 is the bandit of the worked duel; without moves the list is empty.
     const Variant plain = combat().generate_enemy("劫匪", 0, 0, false);
@@ -269,6 +312,7 @@ TEST_F(CombatGame, PlainEnemyDependsOnRealmOnly) {
     EXPECT_DOUBLE_EQ(plain["dodge"].get<double>(), 5.0);
     EXPECT_DOUBLE_EQ(plain["crit"].get<double>(), 0.0);
     EXPECT_TRUE(plain["martials"].empty());
+    EXPECT_EQ(CombatSystemBase::make_enemy_unit("劫匪", 0, false), CombatSystemBase::make_unit(plain));
 
     // The always-ready move is always used and hits like a plain attack.
     const Variant r = combat().start_combat(e, side("乙", 1000, 0, 5, 10, 10, 0), 1);

@@ -7,6 +7,7 @@
 #include "common/json_text.h"
 #include "data/palette.h"
 #include "martial_skill/martial_skill_data.h"
+#include "managers/combat_system.h"
 #include "managers/martial_skill_manager.h"
 #include "task_hall_fixture.h"
 
@@ -159,6 +160,9 @@ TEST_F(TaskHallTest, DiscipleMovesComeFromTheCatalogueOrTheLibrary) {
     library_move["cd"] = record->cooldown;
     library_move["layer"] = 1;
     EXPECT_EQ(data["martials"][1], library_move);
+
+    // The duel's unit carries the same values and moves, without the dictionary.
+    EXPECT_EQ(TaskHallManagerBase::disciple_to_combat_unit(*d), CombatSystemBase::make_unit(data));
 
     // Through the save text the layer comes back as a real.
     d->martial_skills = entries_of(SkillKind::martial, Variant::array({{{"id", "martial_metal_fan"}, {"layer", 3}, {"exp", 0.0}}}));

@@ -221,6 +221,25 @@ TEST_F(TaskHallTest, BattleTaskNeedsTheRealmAndTheHardestPicksFirst) {
     EXPECT_EQ(other.assignee("low"), -1);
 }
 
+TEST_F(TaskHallTest, BattleTasksPassOverLowRealmsAndTakenDisciplesInContributionOrder) {
+    // By contribution: 1, then 3 and 4 (equal, in roster order), 2, 5.
+    add(1, GR::WAI_MEN, 5, 0);
+    add(2, GR::NEI_MEN, 40, 30);
+    add(3, GR::WAI_MEN, 25, 10);
+    add(4, GR::WAI_MEN, 25, 10);
+    add(5, GR::HE_XIN, 60, 50);
+    load_pool(5, {battle("b24", 24, 1, 1), battle("a50", 50, 1, 1), battle("d5", 5, 1, 1), battle("c24", 24, 1, 1),
+                  battle("e45", 45, 1, 1)});
+    // The hardest first: 50 takes the only one high enough, 45 finds nobody
+    // left, the two 24s take 3 and 4, and 5 still gets the least contribution.
+    EXPECT_EQ(assignee("a50"), 5);
+    EXPECT_EQ(assignee("e45"), -1);
+    EXPECT_EQ(assignee("b24"), 3);
+    EXPECT_EQ(assignee("c24"), 4);
+    EXPECT_EQ(assignee("d5"), 1);
+    EXPECT_EQ(hall.get_idle_official_count(), 5);
+}
+
 TEST_F(TaskHallTest, SkipSettlesTheWholeSpanInOnePass) {
     auto d = add(1, GR::NEI_MEN, 25);
     load_pool(20, {battle("b", 20, 4, 3, 0.0)});

@@ -101,6 +101,51 @@ TEST_F(TrainingGame, BanditOfTheDisciplesRealmMustBeBeaten) {
     EXPECT_EQ(fake.random.real_draws, 2);  // no dodge in this duel
 }
 
+TEST(TrainingDuel, ListenerOrNotTheDuelDrawsAndEndsTheSame) {
+    // The same seeded game twice, once with a listener of the duels.
+    struct Run {
+        std::vector<std::pair<std::int64_t, std::int64_t>> int_draws;
+        int real_draws = 0;
+        std::vector<double> exp;
+        int duels = 0;
+    };
+    auto run = [](bool listen) {
+        FakePlatform fake;
+        Services services(fake.platform());
+        services.start_all();
+        std::vector<std::shared_ptr<DiscipleData>> roster;
+        for (std::int64_t id = 1; id <= 6; ++id) {
+            auto d = std::make_shared<DiscipleData>(&services, id, "弟子", std::vector<int>{0},
+                                                    std::vector<TalentEntry>{}, "凡胎", 0, "男");
+            d->realm = static_cast<int>(id * 9);
+            d->martial_skills = entries_of(SkillKind::martial,
+                                           Variant::array({Variant{{"id", "martial_metal_fan"}, {"layer", 2}}}));
+            services.DiscipleManager->add_disciple(d);
+            roster.push_back(d);
+            // Each one sets out and meets the bandit.
+            fake.random.queue_real(0.0);
+            fake.random.queue_real(0.0);
+        }
+        Run out;
+        ScopedConnection c;
+        if (listen) c = services.CombatSystem->combat_result.connect([&](const Variant&) { ++out.duels; });
+        fake.random.int_ranges.clear();
+        fake.random.real_draws = 0;
+        services.TrainingManager->process_training();
+        out.int_draws = fake.random.int_ranges;
+        out.real_draws = fake.random.real_draws;
+        for (const auto& d : roster) out.exp.push_back(d->cultivation_exp);
+        return out;
+    };
+    const Run heard = run(true);
+    const Run silent = run(false);
+    EXPECT_EQ(heard.duels, 6);
+    EXPECT_FALSE(heard.int_draws.empty());
+    EXPECT_EQ(silent.int_draws, heard.int_draws);
+    EXPECT_EQ(silent.real_draws, heard.real_draws);
+    EXPECT_EQ(silent.exp, heard.exp);
+}
+
 TEST_F(TrainingGame, DuelNotWonWithinTwentyRoundsFailsTheTrip) {
     // A library move that hurts no one: always ready, always chosen.
     services.MartialSkillManager->martial_skills.emplace_back(900, "空手架势", 0, 0.0, 0, 0, -1);
