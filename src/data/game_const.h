@@ -36,7 +36,7 @@ inline constexpr int POPUP_PANEL_PATCH_MARGIN_TOP = 24;
 inline constexpr int POPUP_PANEL_PATCH_MARGIN_RIGHT = 24;
 inline constexpr int POPUP_PANEL_PATCH_MARGIN_BOTTOM = 24;
 
-// Every picture above, in the order listed: what is loaded at start-up.
+// Every picture above, in the order listed; each is decoded when first drawn.
 inline constexpr std::array<std::string_view, 19> IMAGE_PATHS = {
     BG_HOME_MAIN,       BG_TOP_STATUS_BAR,    BG_POPUP_PANEL,  BG_TAB_SECTOR_MAIN, BG_TAB_MISSION_HALL,
     BG_TAB_SUTRA_HALL,  BG_TAB_DISCIPLE,      BG_TAB_COMPETITION, BG_TAB_TREASURE_HALL, MASK_OVERLAY,
