@@ -135,6 +135,8 @@ public:
     void restore_data(const Variant& data);
 
 private:
+    // The task back in the pool with nobody on it.
+    static void _unassign(Variant& task);
     struct RealmBucket {
         std::int64_t min_realm = 0;
         std::int64_t max_realm = 0;

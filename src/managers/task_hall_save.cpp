@@ -192,15 +192,19 @@ bool TaskHallManagerBase::_sanitize_restored_task(Variant& task) const {
     // Statuses are not saved: whoever was out on the task is idle after the
     // load, and the task goes back into the pool.
     if (ToolUtils::get_dict_int(task, "target_disciple_id", -1) >= 0) {
-        task["target_disciple_id"] = -1;
-        task["finish_month"] = 0;
-        task["battle_month"] = 0;
-        task["battle_executed"] = false;
-        task["battle_result"] = false;
-        task["disciple_name"] = "";
-        task["actual_duration"] = 0;
+        _unassign(task);
     }
     return true;
+}
+
+void TaskHallManagerBase::_unassign(Variant& task) {
+    task["target_disciple_id"] = -1;
+    task["finish_month"] = 0;
+    task["battle_month"] = 0;
+    task["battle_executed"] = false;
+    task["battle_result"] = false;
+    task["disciple_name"] = "";
+    task["actual_duration"] = 0;
 }
 
 void TaskHallManagerBase::restore_data(const Variant& data) {

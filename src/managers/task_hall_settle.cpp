@@ -331,13 +331,7 @@ bool TaskHallManagerBase::drop_assignee(std::string_view task_id) {
     // A task being settled (its disciple left in a handler of the settling)
     // is struck once the settling is done; unassigned now it would stay.
     if (_settling_finished && ToolUtils::get_dict_int(task, "finish_month", 0) <= _clock_months()) return false;
-    task["target_disciple_id"] = -1;
-    task["finish_month"] = 0;
-    task["battle_month"] = 0;
-    task["battle_executed"] = false;
-    task["battle_result"] = false;
-    task["disciple_name"] = "";
-    task["actual_duration"] = 0;
+    _unassign(task);
     task_updated.emit();
     return true;
 }
