@@ -282,8 +282,15 @@ bool SaveManagerBase::save_game() {
             push_warning(fmt::sprintf("[存档] 保存槽位 %d 文件失败", slot));
         }
     }
-    if (saved) push_note("存档保存成功");
+    if (saved) {
+        _mark_stored();
+        push_note("存档保存成功");
+    }
     return saved;
+}
+
+void SaveManagerBase::_mark_stored() {
+    if (const auto* clock = _services.GameTimeManager.get()) last_store_months = clock->total_months;
 }
 
 bool SaveManagerBase::auto_save_current_slot() {

@@ -92,10 +92,14 @@ public:
     Variant raw_save_data = Variant::object();
     // Slot of the game in play; -1 for none.
     int current_slot_index = -1;
+    // The clock's month count when the game in play was last created, loaded
+    // or saved: the start of the settings' auto-save interval.
+    std::int64_t last_store_months = 0;
     // The device settings; always an object.
     Variant global_settings = Variant::object();
 
 private:
+    void _mark_stored();
     void _load_global_settings();
     bool _write_global_settings();
 

@@ -93,6 +93,7 @@ bool SaveManagerBase::create_new_save(int slot_index) {
     raw_save_data = std::move(data);
     // The document has no sect section, so the sect starts afresh.
     distribute_data();
+    _mark_stored();
     _sync_global_save();
     save_slot_changed.emit(slot_index);
     return true;
@@ -137,6 +138,7 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     const std::uint64_t changes = _raw_save_changes;
     _distribute(/*fresh_when_missing=*/true);
     if (auto* clock = _services.GameTimeManager.get()) clock->set_paused(false);
+    _mark_stored();
     // A setting changed meanwhile is in the raw save but not in the text.
     if (changes != _raw_save_changes) copy_text.reset();
     if (copy_text) _last_text_size = copy_text->size();

@@ -25,6 +25,9 @@ public:
     // Fills the caches, subscribes to the services' events and connects the
     // request events to their handlers.
     void start();
+    // Reads the cached status values afresh from the services: a screen built
+    // after a load shows that game, not the one before it.
+    void refresh_caches() { _fill_caches(); }
 
     // ---- Cached status values, read directly by the main screen ----------
     std::int64_t cached_ling_shi = 0;
@@ -56,6 +59,10 @@ public:
     Signal<> navigate_to_splash;
     // The program is to end; the main screen carries it out.
     Signal<> cleanup_and_quit;
+    // The save on the way back to the title screen or out of the program
+    // failed, so the game stays open: leaving would lose the progress the
+    // player asked to keep.
+    Signal<> leave_save_failed;
 
     // ---- Request events: raised by the screens, each calls one service ---
     Signal<> req_recruit_disciple;
@@ -122,6 +129,7 @@ private:
         settle_finished,
         deactivate,
         close_hold,
+        auto_save,  // the settings' "every N years", once the month is over
         done,
     };
     struct Pending {
@@ -150,6 +158,7 @@ private:
     void _settle_sutra();
     void _settle_mine();
     void _settle_field();
+    void _auto_save_if_due();
 
     // Refresh hold.
     void _open_hold();

@@ -4,11 +4,13 @@
 
 #include <utility>
 
+#include "common/tool_utils.h"
 #include "managers/disciple_manager.h"
 #include "managers/field_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/mine_manager.h"
 #include "managers/resource_manager.h"
+#include "managers/save_manager.h"
 #include "managers/sutra_manager.h"
 #include "services.h"
 #include "viewmodel/disciple_view_model.h"
@@ -131,9 +133,23 @@ void MainViewModelBase::_run_stage(Stage stage) {
         case Stage::close_hold:
             _close_hold();
             break;
+        case Stage::auto_save:
+            _auto_save_if_due();
+            break;
         case Stage::done:
             break;
     }
+}
+
+void MainViewModelBase::_auto_save_if_due() {
+    auto* saves = _services.SaveManager.get();
+    auto* clock = _services.GameTimeManager.get();
+    if (!saves || !clock || !SaveManagerBase::is_valid_slot(saves->current_slot_index)) return;
+    // A hand-edited interval is read as whole years; 0 or less is off.
+    const std::int64_t years = ToolUtils::clamp_int(ToolUtils::as_int(saves->get_setting("auto_save_interval", 0)), 0, 1000000);
+    if (years <= 0 || clock->total_months - saves->last_store_months < years * 12) return;
+    // A failed save keeps the mark, so the next month tries again.
+    saves->auto_save_current_slot();
 }
 
 void MainViewModelBase::_start_cultivation() {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/json_text.h"
 #include "common/platform_fakes.h"
 #include "common/tool_utils.h"
 #include "common/warning.h"
@@ -270,19 +271,25 @@ TEST_F(StartedCommandTest, TogglePauseReportsEachNewState) {
 
 // ---- Ways out of a game -----------------------------------------------------
 
-TEST_F(StartedCommandTest, BackToSplashSavesAndNavigatesAlsoWhenTheSaveFails) {
-    ScopedWarningCapture capture;
-    int navigations = 0;
-    ScopedConnection conn = vm().navigate_to_splash.connect([&] { ++navigations; });
-    fake.files.set_fail_all_writes(true);
-    const int writes = fake.files.write_count();
+TEST_F(StartedCommandTest, BackToSplashNavigatesOnlyOnceTheSaveHasSucceeded) {
+    for (const bool writes_fail : {false, true}) {
+        ScopedWarningCapture capture;
+        int navigations = 0;
+        int failures = 0;
+        ScopedConnection nav = vm().navigate_to_splash.connect([&] { ++navigations; });
+        ScopedConnection failed = vm().leave_save_failed.connect([&] { ++failures; });
+        fake.files.set_fail_all_writes(writes_fail);
+        const int writes = fake.files.write_count();
 
-    vm().req_back_to_splash.emit();
-    EXPECT_GT(fake.files.write_count(), writes);  // the save was tried
-    EXPECT_EQ(navigations, 1);
+        vm().req_back_to_splash.emit();
+        EXPECT_GT(fake.files.write_count(), writes);  // the save was tried
+        // A failed save keeps the player in the game he asked to keep.
+        EXPECT_EQ(navigations, writes_fail ? 0 : 1);
+        EXPECT_EQ(failures, writes_fail ? 1 : 0);
+    }
 }
 
-TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {
+TEST_F(StartedCommandTest, QuitWithSavingEndsTheProgramUnlessTheSaveFails) {
     struct Case {
         const char* request;
         bool writes_fail;
@@ -293,7 +300,8 @@ TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {
     const std::vector<Case> cases{
         {"with_save", false, false, "[退出] 存档已写入，随即退出游戏", nullptr},
         {"quit", false, false, "[退出] 存档已写入，随即退出游戏", nullptr},
-        {"with_save", true, false, nullptr, "[退出] 自动存档返回失败，仍继续退出（进度可能未保存）"},
+        {"with_save", true, false, nullptr, "[退出] 自动存档返回失败，游戏未退出"},
+        {"quit", true, false, nullptr, "[退出] 自动存档返回失败，游戏未退出"},
         {"quit", false, true, nullptr, "[退出] 存档管理器(_save_mgr)为空，未能执行存档逻辑！"},
     };
     for (const Case& c : cases) {
@@ -303,7 +311,9 @@ TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {
         if (c.without_save_service) game.SaveManager.reset();
         fake_platform.files.set_fail_all_writes(c.writes_fail);
         int quits = 0;
+        int failures = 0;
         ScopedConnection conn = game.MainViewModel->cleanup_and_quit.connect([&] { ++quits; });
+        ScopedConnection failed = game.MainViewModel->leave_save_failed.connect([&] { ++failures; });
 
         ScopedWarningCapture capture;
         auto& request = std::string(c.request) == "quit" ? game.MainViewModel->req_quit_game
@@ -312,7 +322,8 @@ TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {
 
         const std::string label = std::string(c.request) + (c.writes_fail ? " failing" : "") +
                                   (c.without_save_service ? " without save service" : "");
-        EXPECT_EQ(quits, 1) << label;
+        EXPECT_EQ(quits, c.writes_fail ? 0 : 1) << label;
+        EXPECT_EQ(failures, c.writes_fail ? 1 : 0) << label;
         if (c.note) {
             EXPECT_TRUE(capture.contains_note(c.note)) << label;
         }
@@ -321,6 +332,38 @@ TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {
         } else {
             EXPECT_FALSE(capture.contains("[退出]")) << label;
         }
+    }
+}
+
+// The settings' auto-save: the slot is saved when a month's settlement ends
+// and the chosen years have passed since the game was created, loaded or saved.
+TEST_F(StartedCommandTest, AutoSaveIntervalSavesTheSlotOnceItsYearsHavePassed) {
+    SaveManagerBase& saves = *services.SaveManager;
+    const auto slot_months = [&] {
+        const auto parsed = parse_json_text(fake.files.files.at(saves.get_slot_path(0)));
+        return ToolUtils::get_dict_int(ToolUtils::get_dict_dict(*parsed, "time"), "total_months", -1);
+    };
+    ASSERT_TRUE(saves.create_new_save(0));
+    saves.set_setting("auto_save_interval", 50);
+
+    clock().skip_months(50 * 12 - 1);
+    EXPECT_EQ(slot_months(), 0);  // a month short
+    clock().skip_months(1);
+    EXPECT_EQ(slot_months(), 600);
+    clock().skip_months(50 * 12 - 1);  // counted from that save
+    EXPECT_EQ(slot_months(), 600);
+
+    // A load starts the count afresh.
+    ASSERT_TRUE(saves.load_slot_save(0));
+    clock().skip_months(50 * 12 - 1);
+    EXPECT_EQ(slot_months(), 600);
+
+    // Off, or an interval a hand edit made negative, saves nothing.
+    for (const Variant& off : {Variant(0), Variant(-5), Variant("x")}) {
+        ScopedWarningCapture capture;
+        saves.set_setting("auto_save_interval", off);
+        clock().skip_months(200 * 12);
+        EXPECT_EQ(slot_months(), 600) << off.dump();
     }
 }
 
