@@ -25,10 +25,6 @@ public:
     // Fills the caches, subscribes to the services' events and connects the
     // request events to their handlers.
     void start();
-    // Reads the cached status values afresh from the services: a screen built
-    // after a load shows that game, not the one before it.
-    void refresh_caches() { _fill_caches(); }
-
     // ---- Cached status values, read directly by the main screen ----------
     std::int64_t cached_ling_shi = 0;
     std::int64_t cached_ling_cao = 0;
@@ -59,10 +55,6 @@ public:
     Signal<> navigate_to_splash;
     // The program is to end; the main screen carries it out.
     Signal<> cleanup_and_quit;
-    // The save on the way back to the title screen or out of the program
-    // failed, so the game stays open: leaving would lose the progress the
-    // player asked to keep.
-    Signal<> leave_save_failed;
 
     // ---- Request events: raised by the screens, each calls one service ---
     Signal<> req_recruit_disciple;

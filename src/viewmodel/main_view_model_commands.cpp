@@ -203,12 +203,8 @@ void MainViewModelBase::_toggle_pause() {
 }
 
 void MainViewModelBase::_back_to_splash() {
-    auto* saves = _services.SaveManager.get();
-    if (saves && !saves->auto_save_current_slot()) {
-        push_warning("[返回] 自动存档返回失败，留在游戏中");
-        leave_save_failed.emit();
-        return;
-    }
+    // The way back goes on whether or not the save succeeded.
+    if (auto* saves = _services.SaveManager.get()) saves->auto_save_current_slot();
     navigate_to_splash.emit();
 }
 
@@ -217,13 +213,12 @@ void MainViewModelBase::_quit_with_save() {
         if (saves->auto_save_current_slot()) {
             push_note("[退出] 存档已写入，随即退出游戏");
         } else {
-            push_warning("[退出] 自动存档返回失败，游戏未退出");
-            leave_save_failed.emit();
-            return;
+            push_warning("[退出] 自动存档返回失败，仍继续退出（进度可能未保存）");
         }
     } else {
         push_warning("[退出] 存档管理器(_save_mgr)为空，未能执行存档逻辑！");
     }
+    // Saved or not, the program ends.
     cleanup_and_quit.emit();
 }
 

@@ -271,25 +271,19 @@ TEST_F(StartedCommandTest, TogglePauseReportsEachNewState) {
 
 // ---- Ways out of a game -----------------------------------------------------
 
-TEST_F(StartedCommandTest, BackToSplashNavigatesOnlyOnceTheSaveHasSucceeded) {
-    for (const bool writes_fail : {false, true}) {
-        ScopedWarningCapture capture;
-        int navigations = 0;
-        int failures = 0;
-        ScopedConnection nav = vm().navigate_to_splash.connect([&] { ++navigations; });
-        ScopedConnection failed = vm().leave_save_failed.connect([&] { ++failures; });
-        fake.files.set_fail_all_writes(writes_fail);
-        const int writes = fake.files.write_count();
+TEST_F(StartedCommandTest, BackToSplashSavesAndNavigatesAlsoWhenTheSaveFails) {
+    ScopedWarningCapture capture;
+    int navigations = 0;
+    ScopedConnection conn = vm().navigate_to_splash.connect([&] { ++navigations; });
+    fake.files.set_fail_all_writes(true);
+    const int writes = fake.files.write_count();
 
-        vm().req_back_to_splash.emit();
-        EXPECT_GT(fake.files.write_count(), writes);  // the save was tried
-        // A failed save keeps the player in the game he asked to keep.
-        EXPECT_EQ(navigations, writes_fail ? 0 : 1);
-        EXPECT_EQ(failures, writes_fail ? 1 : 0);
-    }
+    vm().req_back_to_splash.emit();
+    EXPECT_GT(fake.files.write_count(), writes);  // the save was tried
+    EXPECT_EQ(navigations, 1);
 }
 
-TEST_F(StartedCommandTest, QuitWithSavingEndsTheProgramUnlessTheSaveFails) {
+TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {
     struct Case {
         const char* request;
         bool writes_fail;
@@ -300,8 +294,7 @@ TEST_F(StartedCommandTest, QuitWithSavingEndsTheProgramUnlessTheSaveFails) {
     const std::vector<Case> cases{
         {"with_save", false, false, "[退出] 存档已写入，随即退出游戏", nullptr},
         {"quit", false, false, "[退出] 存档已写入，随即退出游戏", nullptr},
-        {"with_save", true, false, nullptr, "[退出] 自动存档返回失败，游戏未退出"},
-        {"quit", true, false, nullptr, "[退出] 自动存档返回失败，游戏未退出"},
+        {"with_save", true, false, nullptr, "[退出] 自动存档返回失败，仍继续退出（进度可能未保存）"},
         {"quit", false, true, nullptr, "[退出] 存档管理器(_save_mgr)为空，未能执行存档逻辑！"},
     };
     for (const Case& c : cases) {
@@ -311,9 +304,7 @@ TEST_F(StartedCommandTest, QuitWithSavingEndsTheProgramUnlessTheSaveFails) {
         if (c.without_save_service) game.SaveManager.reset();
         fake_platform.files.set_fail_all_writes(c.writes_fail);
         int quits = 0;
-        int failures = 0;
         ScopedConnection conn = game.MainViewModel->cleanup_and_quit.connect([&] { ++quits; });
-        ScopedConnection failed = game.MainViewModel->leave_save_failed.connect([&] { ++failures; });
 
         ScopedWarningCapture capture;
         auto& request = std::string(c.request) == "quit" ? game.MainViewModel->req_quit_game
@@ -322,8 +313,7 @@ TEST_F(StartedCommandTest, QuitWithSavingEndsTheProgramUnlessTheSaveFails) {
 
         const std::string label = std::string(c.request) + (c.writes_fail ? " failing" : "") +
                                   (c.without_save_service ? " without save service" : "");
-        EXPECT_EQ(quits, c.writes_fail ? 0 : 1) << label;
-        EXPECT_EQ(failures, c.writes_fail ? 1 : 0) << label;
+        EXPECT_EQ(quits, 1) << label;
         if (c.note) {
             EXPECT_TRUE(capture.contains_note(c.note)) << label;
         }
