@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <QWidget>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -13,7 +16,6 @@ class FullMask;
 class NinePanel;
 class PopupConfirmNormal;
 class PopupConfirmWarn;
-class QWidget;
 class UiContext;
 
 // The confirm popups' run-wide state, held by the UiContext: the warning
@@ -23,6 +25,8 @@ struct UiHelperState {
     enum ConfirmPopupConfig { NORMAL = 0, WARN = 1 };
     QPointer<PopupConfirmWarn> _active_warn_popup;
     std::optional<QByteArray> _layout_cache[2];
+    // Holds the empty stand-ins answered when a layout fails; never shown.
+    std::unique_ptr<QWidget> _limbo;
 };
 
 // The screens' shared toolbox: decorations put behind content and the two
@@ -78,8 +82,8 @@ public:
     // still while it is).
     static bool is_warn_active(UiContext& ctx);
 
-    // A popup of that kind from its cached layout; nullptr with the loader's
-    // failure texts. For openers that build a confirm popup themselves (the
+    // A popup of that kind from its cached layout, not yet set up or added;
+    // nullptr after the same failure texts as the show_ operations. For openers that build a confirm popup themselves (the
     // quit dialog, the competition's admission popup).
     static PopupConfirmNormal* create_confirm_normal(UiContext& ctx);
     static PopupConfirmWarn* create_confirm_warn(UiContext& ctx);

@@ -7,9 +7,9 @@
 class UiContext;
 class UiTheme;
 
-// A picture that covers the widget with its aspect ratio kept: scaled to the
-// smaller factor that fills both sides, centred, the overflow cropped; never
-// distorted. Takes no pointer input.
+// A picture that covers the widget with its aspect ratio kept: scaled by the
+// larger of the two factors, so both sides are filled, centred, the overflow
+// cropped; never distorted. Takes no pointer input.
 class CoverPicture : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString texture READ texture_path WRITE set_texture_path)

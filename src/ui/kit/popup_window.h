@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QSize>
 #include <QWidget>
 
@@ -48,4 +49,6 @@ private:
     QWidget* _watched_parent = nullptr;
     bool _entered = false;
     bool _outside = false;
+    quint64 _last_press_time = 0;
+    QPointF _last_press_pos;
 };
