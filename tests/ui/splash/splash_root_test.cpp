@@ -149,7 +149,7 @@ TEST_F(SplashTest, AFailedNewGameLeavesThePopupAsItWas) {
 }
 
 TEST_F(SplashTest, ALoadCountsThePlayStampsTheTimeRunsTheClockAndSwitches) {
-    put_slot_game(world, 2, 30, 500);
+    put_slot_game(world, 2, 30, 1767225600);
     world.services.GameTimeManager->set_paused(true);
     world.fake.wall_clock.now = 1800000123;
     open_slots();
@@ -167,7 +167,7 @@ TEST_F(SplashTest, ALoadCountsThePlayStampsTheTimeRunsTheClockAndSwitches) {
 }
 
 TEST_F(SplashTest, AFailedLoadIsToldToThePlayer) {
-    put_slot_game(world, 0, 30, 500);
+    put_slot_game(world, 0, 30, 1767225600);
     SplashRoot* title = show_title();
     tap(world, title->findChild<QWidget*>(QStringLiteral("BtnEnterGame")));
     frame();
@@ -180,12 +180,13 @@ TEST_F(SplashTest, AFailedLoadIsToldToThePlayer) {
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("TipContentLabel"))->text(), QStringLiteral("存档加载失败，请重试"));
     EXPECT_EQ(tip->get_confirm_text(), QStringLiteral("我知道了"));
+    save_screenshot(&world.window, "splash_load_failed_tip");
     EXPECT_TRUE(title->save_popup()->isVisible());
     EXPECT_EQ(world.host().current_path(), kSplash);
 }
 
 TEST_F(SplashTest, ADeletionAsksFirstAndNamesTheSlotFromOne) {
-    put_slot_game(world, 0, 30, 500);
+    put_slot_game(world, 0, 30, 1767225600);
     SaveSelectPopup* popup = open_slots();
     tap(world, in_card(0, "BtnDelete"));
     frame();
@@ -248,7 +249,7 @@ TEST_F(SplashTest, ADamagedSlotIsNeverOverwrittenOnlyDeleted) {
 }
 
 TEST_F(SplashTest, AFailedDeletionIsWarnedAboutAndChangesNothing) {
-    put_slot_game(world, 0, 30, 500);
+    put_slot_game(world, 0, 30, 1767225600);
     open_slots();
     tap(world, in_card(0, "BtnDelete"));
     frame();
