@@ -22,6 +22,17 @@ class Services;
 // either the old game or the new one. Nothing here is shown to the player:
 // failures answer false with a "[存档]", "[读档]" or "[设置]" warning and the
 // screens say what they say.
+// What a slot's file holds, as the slot list tells it: nothing, a game, or a
+// file that is there but cannot be read as a game. A damaged file must never
+// be taken for an empty slot: a new game there would overwrite it.
+enum class SlotFileState { Missing, Damaged, Game };
+
+struct SlotSummary {
+    SlotFileState state = SlotFileState::Missing;
+    // The slot meta (get_slot_meta); the empty meta unless state is Game.
+    Variant meta;
+};
+
 class SaveManagerBase {
 public:
     static constexpr int SAVE_SLOT_COUNT = 3;
@@ -74,6 +85,11 @@ public:
     Variant get_slot_meta(int slot_index) const;
     // The three summaries in slot order.
     Variant get_all_slots_meta() const;
+    // The meta with the state of the slot's file, from one reading of it. A
+    // damaged file (unreadable, not JSON, not an object) warns "[存档] 槽位 %d
+    // 存档文件损坏"; a bad index answers Missing.
+    SlotSummary get_slot_summary(int slot_index) const;
+    std::array<SlotSummary, SAVE_SLOT_COUNT> get_all_slot_summaries() const;
     // A new game in the slot, which becomes the game in play.
     bool create_new_save(int slot_index);
     // The slot's game becomes the game in play and the clock runs.

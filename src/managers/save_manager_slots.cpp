@@ -32,14 +32,18 @@ void invalid_slot_warning(int slot_index) { push_warning(fmt::sprintf("[存档] 
 
 }  // namespace
 
-Variant SaveManagerBase::get_slot_meta(int slot_index) const {
-    if (!is_valid_slot(slot_index)) return empty_slot_meta();
+SlotSummary SaveManagerBase::get_slot_summary(int slot_index) const {
+    if (!is_valid_slot(slot_index)) return {SlotFileState::Missing, empty_slot_meta()};
     const std::string path = get_slot_path(slot_index);
-    if (!_services.files.exists(path)) return empty_slot_meta();
+    if (!_services.files.exists(path)) return {SlotFileState::Missing, empty_slot_meta()};
     std::optional<std::string> text = _services.files.read(path);
-    if (!text) return empty_slot_meta();
-    std::optional<Variant> parsed = parse_json_text(*text);
-    if (!parsed || !parsed->is_object()) return empty_slot_meta();
+    std::optional<Variant> parsed;
+    if (text) parsed = parse_json_text(*text);
+    text.reset();
+    if (!parsed || !parsed->is_object()) {
+        push_warning(fmt::sprintf("[存档] 槽位 %d 存档文件损坏", slot_index));
+        return {SlotFileState::Damaged, empty_slot_meta()};
+    }
     const Variant& doc = *parsed;
 
     std::int64_t last_play_time = whole_of(doc, "last_play_time");
@@ -55,13 +59,22 @@ Variant SaveManagerBase::get_slot_meta(int slot_index) const {
     if (last_play_time <= 0) last_play_time = last_save_time;
     if (last_play_time <= 0) last_play_time = create_time;
 
-    return {{"has_save", true},
-            {"create_time", create_time},
-            {"last_play_time", last_play_time},
-            {"play_duration", play_duration},
-            {"total_months", total_months},
-            {"sect_name", sect_name}};
+    return {SlotFileState::Game,
+            {{"has_save", true},
+             {"create_time", create_time},
+             {"last_play_time", last_play_time},
+             {"play_duration", play_duration},
+             {"total_months", total_months},
+             {"sect_name", sect_name}}};
 }
+
+std::array<SlotSummary, SaveManagerBase::SAVE_SLOT_COUNT> SaveManagerBase::get_all_slot_summaries() const {
+    std::array<SlotSummary, SAVE_SLOT_COUNT> all;
+    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) all[static_cast<std::size_t>(slot)] = get_slot_summary(slot);
+    return all;
+}
+
+Variant SaveManagerBase::get_slot_meta(int slot_index) const { return get_slot_summary(slot_index).meta; }
 
 Variant SaveManagerBase::get_all_slots_meta() const {
     Variant all = Variant::array();

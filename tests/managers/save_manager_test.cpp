@@ -441,6 +441,39 @@ TEST_F(SaveTest, SlotSummariesReadRealsAndFallBackForTheirTimes) {
                                {"sect_name", ""}}));
 }
 
+// A file that is there but holds no readable game is told apart from a
+// missing one, so the slot list never offers it as an empty slot.
+TEST_F(SaveTest, SlotSummariesTellAMissingFileFromADamagedOne) {
+    put(kSlot0, {{"time", {{"total_months", 5.0}}}});
+    files().files[kSlot1] = "{\"time\": ";
+    store.unreadable = {"sect_save_slot_2.dat"};
+    files().files["sect_save_slot_2.dat"] = "{}";
+
+    ScopedWarningCapture capture;
+    const auto all = save().get_all_slot_summaries();
+    EXPECT_EQ(all[0].state, SlotFileState::Game);
+    EXPECT_EQ(all[0].meta["total_months"], Variant(5));
+    EXPECT_EQ(all[1].state, SlotFileState::Damaged);
+    EXPECT_EQ(all[2].state, SlotFileState::Damaged);
+    for (const auto& summary : {all[1], all[2]}) EXPECT_FALSE(summary.meta["has_save"].get<bool>());
+    EXPECT_EQ(capture.warnings(),
+              (std::vector<std::string>{"[存档] 槽位 1 存档文件损坏", "[存档] 槽位 2 存档文件损坏"}));
+
+    struct Case {
+        const char* text;  // nullptr: no file
+        SlotFileState state;
+    };
+    for (const Case& c : {Case{nullptr, SlotFileState::Missing}, Case{"", SlotFileState::Damaged},
+                          Case{"[1, 2, 3]", SlotFileState::Damaged}, Case{"\"text\"", SlotFileState::Damaged},
+                          Case{"{}", SlotFileState::Game}}) {
+        SCOPED_TRACE(c.text ? c.text : "no file");
+        files().files.erase(kSlot0);
+        if (c.text) files().files[kSlot0] = c.text;
+        EXPECT_EQ(save().get_slot_summary(0).state, c.state);
+    }
+    EXPECT_EQ(save().get_slot_summary(7).state, SlotFileState::Missing);
+}
+
 // ---- Saving the game in play ------------------------------------------------------
 
 TEST_F(SaveTest, TheDocumentHoldsEverySectionAndTheSaveSettings) {
