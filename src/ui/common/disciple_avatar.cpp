@@ -1,5 +1,6 @@
 #include "ui/common/disciple_avatar.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QPen>
@@ -149,8 +150,10 @@ void AvatarTextureRect::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // DiscipleAvatar
 
-// The ring, drawn over the picture child by a transparent layer of the
-// avatar's own size.
+// The ring, drawn over the picture by a transparent layer. The straight
+// sides of the rounded square lie outside the portrait, where the avatar
+// itself cannot paint, so the layer is a sibling of the avatar, a little
+// larger and stacked just above it; an avatar without a parent holds it.
 class DiscipleAvatar::Ring : public QWidget {
 public:
     explicit Ring(DiscipleAvatar* avatar) : QWidget(avatar), _avatar(avatar) {
@@ -158,9 +161,12 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    // Where the avatar's (0, 0) lies in the layer.
+    QPoint offset;
+
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QRectF sq(_avatar->portrait_rect());
+        const QRectF sq = QRectF(_avatar->portrait_rect()).translated(offset);
         const double s = sq.width();
         const double w = _avatar->border_width();
         if (s < MIN_SIZE || w <= 0) return;
@@ -198,9 +204,60 @@ private:
     DiscipleAvatar* _avatar;
 };
 
+void DiscipleAvatar::sync_ring() {
+    if (!_ring) return;
+    QWidget* parent = parentWidget();
+    QWidget* home = parent ? parent : this;
+    if (_ring->parentWidget() != home) _ring->setParent(home);
+    // Room for the widest ring outside the square, wherever the square lies.
+    const int m = parent ? MAX_BORDER_WIDTH : 0;
+    _ring->offset = QPoint(m, m);
+    _ring->setGeometry(parent ? geometry().adjusted(-m, -m, m, m) : rect());
+    if (parent) {
+        // Just above the avatar: under the first sibling that was above it.
+        const QObjectList& siblings = parent->children();
+        QWidget* above = nullptr;
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size() && !above; ++i) {
+            auto* w = qobject_cast<QWidget*>(siblings[i]);
+            if (w && w != _ring) above = w;
+        }
+        if (above)
+            _ring->stackUnder(above);
+        else
+            _ring->raise();
+        _ring->setVisible(!isHidden());
+    } else {
+        _ring->raise();
+        _ring->show();
+    }
+    _ring->update();
+}
+
+bool DiscipleAvatar::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::ParentChange:
+            sync_ring();
+            update_tree_state();
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::ZOrderChange:
+            sync_ring();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
 DiscipleAvatar::DiscipleAvatar(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
-DiscipleAvatar::~DiscipleAvatar() { _ready = false; }
+DiscipleAvatar::~DiscipleAvatar() {
+    _ready = false;
+    delete _ring.data();
+}
 
 const QImage& DiscipleAvatar::load_texture_cached(UiContext& ctx, const std::string& path) {
     return AvatarPictureCache::of(ctx).load(path);
@@ -285,7 +342,11 @@ void DiscipleAvatar::refresh_mask() {
 
 void DiscipleAvatar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    enter_tree();
+    update_tree_state();
+}
+
+void DiscipleAvatar::update_tree_state() {
+    if (!_entered && _ctx.frame_end().in_tree(this)) enter_tree();
 }
 
 void DiscipleAvatar::enter_tree() {
@@ -303,8 +364,6 @@ void DiscipleAvatar::enter_tree() {
     _texture_rect->set_picture(cache.placeholder());
     _ring = new Ring(this);
     _texture_rect->show();
-    _ring->show();
-    _ring->raise();
     _ready = true;
     lay_out();
 
@@ -329,6 +388,6 @@ void DiscipleAvatar::lay_out() {
     const int y = int(std::floor(std::max(0.0, (height() - side) / 2.0)));
     _square = QRect(x, y, s, s);
     _texture_rect->setGeometry(_square);
-    _ring->setGeometry(rect());
+    sync_ring();
     refresh_mask();
 }

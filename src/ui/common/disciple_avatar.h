@@ -76,9 +76,9 @@ private:
 // square, over a background colour, framed by a thin ring. Made from the
 // layout "ui/common/DiscipleAvatar" or placed in a screen's own layout.
 //
-// Requests made before the avatar first shows are held, the last one
-// winning, and applied when it shows; requests made once it is being freed
-// are dropped.
+// It enters the tree the first time it is shown or given a parent inside the
+// game window. Requests made before are held, the last one winning, and
+// applied then; requests made once it is being freed are dropped.
 class DiscipleAvatar : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QImage avatar_texture READ avatar_texture WRITE set_avatar_texture)
@@ -123,12 +123,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     class Ring;
     enum class Pending { None, Disciple, Clear };
 
+    void update_tree_state();
     void enter_tree();
+    void sync_ring();
     void show_picture_of(const std::string& avatar_path);
     void show_placeholder();
     void lay_out();
@@ -151,5 +154,5 @@ private:
     std::string _pending_path;
     QRect _square;
     QPointer<AvatarTextureRect> _texture_rect;
-    QPointer<QWidget> _ring;
+    QPointer<Ring> _ring;
 };

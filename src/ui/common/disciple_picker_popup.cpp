@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/ui_context.h"
@@ -121,9 +122,15 @@ void DisciplePickerPopup::bind_controls() {
     _scroll = find_control<QScrollArea>(this, u"MainPanel/DiscipleScroll", kTag);
     _list_box = find_widget(this, u"MainPanel/DiscipleScroll/DiscipleListVBox", kTag);
 
-    if (_mask) _mask->installEventFilter(this);
+    if (_mask) {
+        stretch_over_parent(_mask);
+        _mask->installEventFilter(this);
+    }
     if (_close) connect(_close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     if (_scroll) {
+        // The list lies on the panel's own picture.
+        _scroll->viewport()->setAutoFillBackground(false);
+        _scroll->setAutoFillBackground(false);
         connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_rows(); });
         _scroll->viewport()->installEventFilter(this);
         // Drag to scroll, as on a phone; a press that does not move still
@@ -134,6 +141,7 @@ void DisciplePickerPopup::bind_controls() {
         QScroller::scroller(_scroll->viewport())->setScrollerProperties(props);
     }
     if (_list_box) {
+        _list_box->setAutoFillBackground(false);
         _list_box->installEventFilter(this);
         _empty_label = new QLabel(QStringLiteral("暂无可派遣的空闲弟子"), _list_box);
         _empty_label->setObjectName(QStringLiteral("EmptyLabel"));
@@ -304,6 +312,8 @@ void DisciplePickerPopup::pick(std::int64_t disciple_id) {
 bool DisciplePickerPopup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _mask && event->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Q_EMIT close_requested();
+    } else if (watched == _mask && event->type() == QEvent::TouchBegin) {
+        Q_EMIT close_requested();
     } else if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) {
         place_rows();
     } else if (watched == _list_box && event->type() == QEvent::Resize) {

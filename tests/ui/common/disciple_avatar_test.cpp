@@ -20,11 +20,13 @@ bool near(const QColor& a, const QColor& b, int tolerance = 4) {
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
-// The avatar drawn with its children on a transparent picture of its size.
-QImage render(QWidget* w) {
-    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+// What the avatar's place shows, its ring included (which lies on the
+// avatar's parent), on a transparent picture: (0, 0) is the avatar's corner.
+QImage render(QWidget* avatar, int margin = 0) {
+    const QRect area = avatar->geometry().adjusted(-margin, -margin, margin, margin);
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    avatar->parentWidget()->render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -44,9 +46,13 @@ protected:
         host->show();
     }
 
-    DiscipleAvatar* avatar_in_tree(QSize size, QWidget* parent = nullptr) {
-        auto* a = new DiscipleAvatar(ctx, parent ? parent : host);
-        a->resize(size);
+    // Each avatar on a holder of its own, 20 pixels in from its corner.
+    DiscipleAvatar* avatar_in_tree(QSize size) {
+        auto* holder = new QWidget(host);
+        holder->setGeometry(QRect(QPoint(0, 0), size + QSize(40, 40)));
+        holder->show();
+        auto* a = new DiscipleAvatar(ctx, holder);
+        a->setGeometry(QRect(QPoint(20, 20), size));
         a->show();
         return a;
     }
@@ -280,28 +286,53 @@ TEST_F(AvatarTest, RingFollowsShapeWidthAndColour) {
 
 TEST_F(AvatarTest, RoundedSquareRingHasStraightSidesOutsideAndCornersOfTwiceTheMaskRadius) {
     const QColor ring(255, 0, 255);
-    auto is_ring = [&](const QImage& shot, int x, int y) { return near(pixel(shot, x, y), ring, 40); };
-    // A wide avatar, so the left and right sides have room: square at x 10..110.
-    DiscipleAvatar* a = avatar_in_tree({120, 100});
+    DiscipleAvatar* a = avatar_in_tree({100, 100});
     a->set_avatar_texture(test_picture(QColor(0, 0, 0)));
     a->set_circular(false);
     a->set_corner_radius(0.08);
     a->set_border_color(ring);
     a->set_border_width(4);
-    const QImage shot = render(a);
-    // Sides: x 6..10 on the left, 110..114 on the right, outside the picture.
-    EXPECT_TRUE(is_ring(shot, 8, 50));
-    EXPECT_TRUE(is_ring(shot, 111, 50));
-    EXPECT_FALSE(is_ring(shot, 13, 50));
+    // Drawn with a margin of 10 around the avatar: the square is 10..110.
+    const QImage shot = render(a, 10);
+    auto is_ring = [&](int x, int y) { return near(pixel(shot, x + 10, y + 10), ring, 40); };
+    // Sides: 4 wide just outside the picture, beyond the avatar's own rect.
+    EXPECT_TRUE(is_ring(-2, 50));
+    EXPECT_TRUE(is_ring(101, 50));
+    EXPECT_TRUE(is_ring(50, -2));
+    EXPECT_TRUE(is_ring(50, 101));
+    EXPECT_FALSE(is_ring(3, 50));
+    EXPECT_FALSE(is_ring(-6, 50));
     // The side stops where the corner of radius 8 begins (y = 8) and the arc,
-    // centred at (18, 8), takes over.
-    EXPECT_FALSE(is_ring(shot, 8, 4));
-    EXPECT_TRUE(is_ring(shot, 12, 2));
+    // centred at (8, 8), takes over.
+    EXPECT_FALSE(is_ring(-2, 4));
+    EXPECT_TRUE(is_ring(2, 2));
     // Corner radius is clamped to 0..1.
     a->set_corner_radius(-3.0);
     EXPECT_EQ(a->corner_radius(), 0.0);
     a->set_corner_radius(7.0);
     EXPECT_EQ(a->corner_radius(), 1.0);
+}
+
+TEST_F(AvatarTest, RingFollowsTheAvatarAndGoesWithIt) {
+    DiscipleAvatar* a = avatar_in_tree({60, 60});
+    QWidget* holder = a->parentWidget();
+    auto* cover = new QWidget(holder);  // a sibling above the avatar stays above its ring
+    cover->show();
+    a->set_border_color(QColor(255, 0, 255));
+    a->move(5, 7);
+    QWidget* ring = holder->findChild<QWidget*>(QStringLiteral("AvatarRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->geometry().center(), a->geometry().center());
+    const QObjectList order = holder->children();
+    EXPECT_EQ(order.indexOf(ring), order.indexOf(a) + 1);
+    EXPECT_LT(order.indexOf(ring), order.indexOf(cover));
+    a->hide();
+    EXPECT_FALSE(ring->isVisible());
+    a->show();
+    EXPECT_TRUE(ring->isVisible());
+    FrameEnd::free_later(a);
+    frame();
+    EXPECT_EQ(holder->findChild<QWidget*>(QStringLiteral("AvatarRing")), nullptr);
 }
 
 TEST_F(AvatarTest, ShapeChangesUpdateTheMaskAtOnce) {
@@ -343,7 +374,7 @@ TEST_F(AvatarTest, Screenshot) {
     std::vector<std::unique_ptr<DiscipleData>> records;
     for (const Shot& s : shots) {
         DiscipleAvatar* a = avatar_in_tree(s.place.size());
-        a->move(s.place.topLeft());
+        a->parentWidget()->move(s.place.topLeft() - QPoint(20, 20));
         a->set_circular(s.circular);
         a->set_corner_radius(s.radius);
         a->set_border_width(s.border);

@@ -2,6 +2,7 @@
 
 #include "disciple/disciple_data.h"
 #include "managers/disciple_manager.h"
+#include "managers/resource_manager.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -46,6 +47,8 @@ protected:
 
     DisciplePtr make(const std::string& name, int realm = 0, int rank = 0,
                      int status = GameData::DISCIPLE_STATUS::IDLE) {
+        // Past every id in the roster, recruits included.
+        for (const auto& r : roster().get_all()) next_id = std::max(next_id, r->id + 1);
         auto d = std::make_shared<DiscipleData>(&world.services, next_id++, name, std::vector<int>{0},
                                                 std::vector<TalentEntry>{}, "凡胎", 0, "男");
         d->realm = realm;
@@ -246,7 +249,13 @@ TEST_F(PickerTest, SetupInTheTreeRewritesTitleAndButtons) {
 
 TEST_F(PickerTest, TenThousandDisciplesOpenWithAFewRowsScrollAndPickTheRightOne) {
     std::vector<DisciplePtr> all;
-    for (int i = 0; i < 10000; ++i) all.push_back(add("弟子" + std::to_string(i), i % 70, i % 5));
+    // Added in one bulk, as a restore would: one roster notice.
+    roster().start_bulk_settle();
+    for (int i = 0; i < 10000; ++i) {
+        all.push_back(make("弟子" + std::to_string(i), i % 70, i % 5));
+        ASSERT_TRUE(roster().add_disciple(all.back()));
+    }
+    roster().end_bulk_settle();
     DisciplePickerPopup* p = open();
     ASSERT_EQ(p->listed().size(), 10000u);
     QScrollArea* scroll = p->scroll_area();
