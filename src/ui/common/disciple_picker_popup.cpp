@@ -172,8 +172,12 @@ bool DisciplePickerPopup::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::ParentChange:
         case QEvent::Show:
-        case QEvent::Hide:
             update_tree_state();
+            break;
+        case QEvent::Hide:
+            // Hidden by free_later on its way out. A hide from the window
+            // closing leaves it be: the context may be gone by then.
+            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree();
             break;
         default:
             break;
@@ -182,8 +186,7 @@ bool DisciplePickerPopup::event(QEvent* event) {
 }
 
 void DisciplePickerPopup::update_tree_state() {
-    // Hidden by free_later on its way out, or moved out of the window.
-    const bool now = _ctx.frame_end().in_tree(this) && !isHidden();
+    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();
 }

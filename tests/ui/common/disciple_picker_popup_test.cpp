@@ -20,6 +20,11 @@
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 
+// Qt 6.4 never frees the gesture recognizer that QScroller::grabGesture
+// registers for a target on which no gesture ever started (16 bytes for each
+// scroller); the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:QScroller::grabGesture\n"; }
+
 namespace {
 
 using DisciplePtr = DiscipleManagerBase::DisciplePtr;
