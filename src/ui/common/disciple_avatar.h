@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -99,6 +100,7 @@ public:
 
     // A disciple, or none (which clears).
     void set_disciple(const DiscipleData* d);
+    void set_disciple(const std::shared_ptr<DiscipleData>& d) { set_disciple(d.get()); }
     void clear();
     static const QImage& load_texture_cached(UiContext& ctx, const std::string& path);
 
