@@ -3,12 +3,14 @@
 #include <random>
 
 #include "common/platform.h"
+#include "managers/alchemy_manager.h"
 #include "services.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
 #include "ui/main/game_window.h"
+#include "ui/main/main_screen.h"
 #include "ui/platform/display_fit.h"
 #include "ui/platform/qt_platform.h"
 #include "ui/screen_registry.h"
@@ -43,6 +45,13 @@ int main(int argc, char** argv) {
     QtScreenPlatform screen_platform(&window);
     UiContext ui(services, theme, screen_platform, window);
     register_game_screens(window.host());
+    // The main screen, which the title screen switches to after a new game
+    // or a load.
+    MainScreen::register_classes(ui.loader());
+    MainScreen::register_screen(window.host());
+    // The title screen ("ui/splash/SplashRoot") is registered here, beside
+    // the main screen, once it exists.
+
     // The title screen first; until it is registered the window shows its
     // backdrop.
     if (window.host().has_screen(QStringLiteral("ui/splash/SplashRoot"))) {
@@ -58,5 +67,11 @@ int main(int argc, char** argv) {
     // Deferred calls, frame timers and tweens run after each frame.
     driver.set_after_frame([&ui](double delta) { ui.frame_end().run(delta); });
     driver.start();
-    return app->exec();
+    const int exit_code = app->exec();
+    // However the program ends, the furnaces let their alchemists go (the
+    // quit dialog's way out has done so already; a second time changes
+    // nothing).
+    driver.stop();
+    services.AlchemyManager->shutdown();
+    return exit_code;
 }
