@@ -113,6 +113,8 @@ void ToastBar::apply_placement() {
     QMargins margins = box->layout()->contentsMargins();
     margins.setTop(int(std::lround(top_offset())));
     box->layout()->setContentsMargins(margins);
+    // The toasts on screen move now, not when the event loop next turns.
+    box->layout()->activate();
 }
 
 void ToastBar::show_toast(const std::string& text, const std::optional<Color>& color) {

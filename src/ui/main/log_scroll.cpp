@@ -5,9 +5,12 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScroller>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,7 +29,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("LogScroll");
 
 void set_font_px(QWidget* w, int px) {
     QFont font = w->font();
@@ -100,7 +102,6 @@ void LogScroll::enter_tree() {
     }
 
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     set_font_px(this, 14);
     document()->setDefaultFont(font());
@@ -108,6 +109,10 @@ void LogScroll::enter_tree() {
     palette.setColor(QPalette::Text, to_qcolor(UiStyleManager::C_SCENE_LOG_SYSTEM));
     palette.setColor(QPalette::Base, Qt::transparent);
     setPalette(palette);
+    document()->setDocumentMargin(10);
+    // Scrolled by dragging, as on a phone; no bar over the panel's picture.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
 
     if (panel) {
         static const char16_t* const kTabs[4] = {u"LogVBox/LogTabBar/BtnTabAll", u"LogVBox/LogTabBar/BtnTabSystem",
@@ -145,6 +150,10 @@ void LogScroll::enter_tree() {
 
     apply_height_rule();
     if (QWidget* top = window()) top->installEventFilter(this);
+    _display_connection = ScopedConnection(_ctx.platform.safe_area_changed.connect([this] { apply_height_rule(); }));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { apply_height_rule(); });
+    }
 
     if (auto* log = _ctx.services.LogManager.get()) {
         log->register_view(this);
@@ -181,7 +190,10 @@ void LogScroll::style_tabs() {
         if (tab == _current_filter_tab) {
             const StyleBox pressed = UiStyleManager::create_top_button_style_pressed();
             set_three_states(btn, pressed, pressed, pressed, UiStyleManager::C_SCENE_SECT_TAB_ACTIVE_ALT);
+            // Light gold on parchment needs a dark rim to be read.
+            set_outline_size_override(btn, 2, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN);
         } else {
+            set_outline_size_override(btn, 0);
             set_three_states(btn, UiStyleManager::create_top_button_style_normal(),
                              UiStyleManager::create_top_button_style_hover(),
                              UiStyleManager::create_top_button_style_pressed(),

@@ -85,6 +85,8 @@ private:
     bool _entered = false;
     bool _registered = false;
     bool _scroll_queued = false;
+    // The display's change notice (its size or safe area).
+    ScopedConnection _display_connection;
     QPointer<QPushButton> _tabs[4];
     QPointer<QPushButton> _mask_task_button;
     QPointer<QPushButton> _mask_disciple_button;
