@@ -189,3 +189,32 @@ TEST_F(MainScreenExitTest, QuitDialogScreenshot) {
     ASSERT_NE(quit_dialog(), nullptr);
     save_screenshot(&world.window, "main_screen_quit_dialog");
 }
+
+TEST_F(MainScreenExitTest, SettingsAndGuideAddANewPopupAtEachPressAndAPageChangeFreesThem) {
+    ASSERT_NE(enter(), nullptr);
+    int made = 0;
+    screen()->make_settings_popup = [&](UiContext&, MainScreen&) -> QWidget* {
+        auto* popup = new QWidget();
+        popup->setObjectName(QStringLiteral("Settings%1").arg(++made));
+        return popup;
+    };
+    click(u"Layer_GlobalUI/TopRightButtons/BtnSettings");
+    click(u"Layer_GlobalUI/TopRightButtons/BtnSettings");
+    EXPECT_EQ(popup_names(popups()), (QStringList{"Settings1", "Settings2"}));
+    // The guide is not wired yet: a developer warning, no popup.
+    click(u"Layer_GlobalUI/TopRightButtons/BtnHelp");
+    EXPECT_TRUE(warnings.contains("[MainUI] 指南弹窗尚未接入"));
+    EXPECT_EQ(popups()->popups().size(), 2);
+
+    // The page shown: nothing changes. Another page: every popup goes, and
+    // an open warning with them.
+    click(u"PageColumn/NavBar/Nav宗门");
+    frame();
+    EXPECT_EQ(popups()->popups().size(), 2);
+    UIHelper::show_confirm_warn(ctx, popups(), QStringLiteral("逐出弟子"), QStringLiteral("确定吗？"));
+    click(u"PageColumn/NavBar/Nav弟子");
+    frame();
+    EXPECT_EQ(screen()->current_page(), 1);
+    EXPECT_TRUE(popups()->popups().isEmpty());
+    EXPECT_FALSE(UIHelper::is_warn_active(ctx));
+}
