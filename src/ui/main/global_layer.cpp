@@ -51,10 +51,14 @@ void GlobalLayer::watch(QObject* child) {
 
 bool GlobalLayer::event(QEvent* event) {
     switch (event->type()) {
-        case QEvent::ChildAdded:
-            watch(static_cast<QChildEvent*>(event)->child());
+        case QEvent::ChildAdded: {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            watch(child);
+            // The toasts stay in front of whatever joins the layer later.
+            if (_toast_bar && child != _toast_bar && child->isWidgetType()) _toast_bar->raise();
             update_mask();
             break;
+        }
         case QEvent::ChildRemoved:
         case QEvent::Resize:
         case QEvent::LayoutRequest:

@@ -141,6 +141,8 @@ TEST_F(MainScreenTest, ToastsFloatOverThePagesAndLetTapsThrough) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->objectName(), QStringLiteral("ToastBar"));
     EXPECT_EQ(bar->parentWidget(), control<QWidget>(u"Layer_GlobalUI"));
+    // In front of everything else on the layer, the capsule made after it too.
+    EXPECT_EQ(bar->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last(), bar);
     ASSERT_EQ(bar->active_count(), 1);
     QWidget* toast = bar->active_panels().front();
     EXPECT_EQ(toast->findChild<QLabel*>()->text(), QStringLiteral("【稀有掉落】<林&风> 获得 灵石！"));
