@@ -64,7 +64,7 @@ P* instantiate(UiContext& ctx, UiHelperState::ConfirmPopupConfig kind, const QSt
 QPushButton* slot_button(UiContext& ctx, QWidget* row, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, row);
     b->setObjectName(name);
-    b->setMinimumSize(90, 34);
+    b->setMinimumSize(96, 34);
     ctx.theme.apply_top_button_styles(b);
     row->layout()->addWidget(b);
     return b;
@@ -110,8 +110,11 @@ PopupConfirmNormal* UIHelper::show_confirm_normal(UiContext& ctx, QWidget* paren
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(16);
+        // The buttons keep their own width, centred as a pair (or alone).
+        h->addStretch(1);
         QPushButton* cancel = slot_button(ctx, row, QStringLiteral("BtnCancel"), cancel_text);
         QPushButton* confirm = slot_button(ctx, row, QStringLiteral("BtnConfirm"), confirm_text);
+        h->addStretch(1);
         // A notice passes no cancel text: it shows its one button alone.
         if (cancel_text.isEmpty()) cancel->hide();
         if (slot->layout()) slot->layout()->addWidget(row);

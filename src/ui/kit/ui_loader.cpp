@@ -1,14 +1,24 @@
 #include "ui/kit/ui_loader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 
 #include "common/warning.h"
 
-UiLoader::UiLoader(UiContext& ctx, QObject* parent) : QUiLoader(parent), _ctx(ctx) {
-    // Our classes come from the registry, never from Designer plugins: not
-    // scanning the plugin folders keeps the first layout fast.
+// QUiLoader loads every Designer plugin of the library paths when it is made
+// (the Qt Quick one among them, ~10 ms of start-up). Our classes come from the
+// registry, so it is made while the paths are empty; they come back after.
+UiLoader::LibraryPathsCleared::LibraryPathsCleared() : taken(QCoreApplication::libraryPaths()) {
+    QCoreApplication::setLibraryPaths({});
+}
+
+UiLoader::LibraryPathsCleared::~LibraryPathsCleared() { QCoreApplication::setLibraryPaths(taken); }
+
+UiLoader::UiLoader(UiContext& ctx, QObject* parent) : UiLoader(ctx, parent, LibraryPathsCleared{}) {}
+
+UiLoader::UiLoader(UiContext& ctx, QObject* parent, const LibraryPathsCleared&) : QUiLoader(parent), _ctx(ctx) {
     clearPluginPaths();
     setTranslationEnabled(false);
 }

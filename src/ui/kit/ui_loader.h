@@ -59,6 +59,12 @@ public:
                           const QString& name = QString()) override;
 
 private:
+    struct LibraryPathsCleared {
+        LibraryPathsCleared();
+        ~LibraryPathsCleared();
+        QStringList taken;
+    };
+    UiLoader(UiContext& ctx, QObject* parent, const LibraryPathsCleared&);
     void warn_wrong_root(const QString& layout_path, const QString& owner_tag, const char* wanted);
     UiContext& _ctx;
     QHash<QString, WidgetFactory> _factories;

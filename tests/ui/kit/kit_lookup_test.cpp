@@ -82,6 +82,15 @@ TEST(FindControl, MissingOrWrongClassAnswersNullWithTaggedWarning) {
 
 class UiLoaderTest : public ScreenTest {};
 
+TEST(UiLoader, MakingOneKeepsTheApplicationsLibraryPaths) {
+    // The loader is made with the paths emptied (no Designer plugins); the
+    // image format plugins and the rest must still be found afterwards.
+    const QStringList before = QCoreApplication::libraryPaths();
+    ASSERT_FALSE(before.isEmpty());
+    ScreenWorld world;
+    EXPECT_EQ(QCoreApplication::libraryPaths(), before);
+}
+
 TEST_F(UiLoaderTest, CreatesOurClassesByName) {
     QWidget* root = ctx.loader().load_layout("ui/common/PopupConfirmWarn");
     ASSERT_NE(root, nullptr);
