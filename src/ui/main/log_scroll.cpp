@@ -10,7 +10,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QScroller>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -110,9 +110,9 @@ void LogScroll::enter_tree() {
     palette.setColor(QPalette::Base, Qt::transparent);
     setPalette(palette);
     document()->setDocumentMargin(10);
-    // Scrolled by dragging, as on a phone; no bar over the panel's picture.
+    // Scrolled by dragging, as on a phone (and by the wheel); no bar over
+    // the panel's picture.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
 
     if (panel) {
         static const char16_t* const kTabs[4] = {u"LogVBox/LogTabBar/BtnTabAll", u"LogVBox/LogTabBar/BtnTabSystem",
@@ -314,6 +314,29 @@ void LogScroll::redraw() {
         if (passes(entry)) append_line(entry);
     }
     scroll_to_end_next_frame();
+}
+
+// A drag moves the text with the pointer. Done by hand: QScroller's gesture
+// recogniser outlives every view that grabs one.
+void LogScroll::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _drag_from_y = event->position().y();
+        _drag_from_value = verticalScrollBar()->value();
+        _dragging = true;
+    }
+    event->accept();
+}
+
+void LogScroll::mouseMoveEvent(QMouseEvent* event) {
+    if (_dragging && (event->buttons() & Qt::LeftButton)) {
+        verticalScrollBar()->setValue(_drag_from_value - int(std::lround(event->position().y() - _drag_from_y)));
+    }
+    event->accept();
+}
+
+void LogScroll::mouseReleaseEvent(QMouseEvent* event) {
+    _dragging = false;
+    event->accept();
 }
 
 void LogScroll::scroll_to_end_next_frame() {

@@ -64,6 +64,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void enter_tree();
@@ -85,6 +88,9 @@ private:
     bool _entered = false;
     bool _registered = false;
     bool _scroll_queued = false;
+    bool _dragging = false;
+    double _drag_from_y = 0.0;
+    int _drag_from_value = 0;
     // The display's change notice (its size or safe area).
     ScopedConnection _display_connection;
     QPointer<QPushButton> _tabs[4];

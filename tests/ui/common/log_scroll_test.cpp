@@ -146,6 +146,12 @@ TEST_F(LogScrollTest, TheCacheKeepsTheLatestThreeHundred) {
     QScrollBar* bar = view->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+    // Dragging the text down shows earlier lines.
+    QWidget* area = view->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(area, QPoint(100, 180));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(100, 180));
+    EXPECT_EQ(bar->value(), bar->maximum() - 80);
 }
 
 TEST_F(LogScrollTest, HeightFollowsTheVisibleScreen) {
