@@ -10,7 +10,6 @@
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
 #include "ui/main/game_window.h"
-#include "ui/main/main_screen.h"
 #include "ui/platform/display_fit.h"
 #include "ui/platform/qt_platform.h"
 #include "ui/screen_registry.h"
@@ -44,13 +43,10 @@ int main(int argc, char** argv) {
     GameWindow window(services);
     QtScreenPlatform screen_platform(&window);
     UiContext ui(services, theme, screen_platform, window);
+    // Every screen, the main screen among them (src/ui/screen_registry.cpp):
+    // the title screen "ui/splash/SplashRoot" joins that list, beside the
+    // main screen, once it exists.
     register_game_screens(window.host());
-    // The main screen, which the title screen switches to after a new game
-    // or a load.
-    MainScreen::register_classes(ui.loader());
-    MainScreen::register_screen(window.host());
-    // The title screen ("ui/splash/SplashRoot") is registered here, beside
-    // the main screen, once it exists.
 
     // The title screen first; until it is registered the window shows its
     // backdrop.

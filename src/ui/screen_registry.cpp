@@ -1,15 +1,22 @@
 #include "ui/screen_registry.h"
 
+#include "ui/common/toast_bar.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/main/global_layer.h"
+#include "ui/main/log_scroll.h"
+#include "ui/main/main_screen.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
-    (void)host;
+    host.register_screen(MainScreen::LAYOUT, &MainScreen::create);
 }
 
 void register_game_widgets(UiLoader& loader) {
     // One line per widget class that a screen's layout names:
     // loader.register_type<Class>("Class").
-    (void)loader;
+    loader.register_type<MainScreen>(QStringLiteral("MainScreen"));
+    loader.register_type<GlobalLayer>(QStringLiteral("GlobalLayer"));
+    loader.register_type<LogScroll>(QStringLiteral("LogScroll"));
+    loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
 }

@@ -77,15 +77,6 @@ QWidget* MainScreen::create(UiContext& ctx, QWidget* parent) {
     return screen;
 }
 
-void MainScreen::register_classes(UiLoader& loader) {
-    loader.register_type<MainScreen>(QStringLiteral("MainScreen"));
-    loader.register_type<GlobalLayer>(QStringLiteral("GlobalLayer"));
-    loader.register_type<LogScroll>(QStringLiteral("LogScroll"));
-    loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
-}
-
-void MainScreen::register_screen(ScreenHost& host) { host.register_screen(LAYOUT, &MainScreen::create); }
-
 // ---- Creation -----------------------------------------------------------------
 
 void MainScreen::setup() {

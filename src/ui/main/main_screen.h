@@ -22,10 +22,8 @@ class PopupLayer;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class ScreenHost;
 class ToastBar;
 class UiContext;
-class UiLoader;
 
 // The main screen, where the game is played (layout ui/main/main, root
 // MainUI): the pages with the log view and the navigation, the global layer
@@ -46,11 +44,9 @@ public:
     explicit MainScreen(UiContext& ctx, QWidget* parent = nullptr);
     ~MainScreen() override;
 
-    // The screen host's factory: the layout built and set up.
+    // The screen host's factory (src/ui/screen_registry.cpp): the layout
+    // built and set up.
     static QWidget* create(UiContext& ctx, QWidget* parent);
-    // The main screen's classes in the loader, and the screen in the host.
-    static void register_classes(UiLoader& loader);
-    static void register_screen(ScreenHost& host);
 
     // The creation steps, once, after the layout has been built.
     void setup();

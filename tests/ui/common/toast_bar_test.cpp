@@ -18,7 +18,6 @@ namespace {
 class ToastBarTest : public ScreenTest {
 protected:
     ToastBarTest() {
-        ctx.loader().register_type<ToastBar>(QStringLiteral("ToastBar"));
         layer = new QWidget(&world.window);
         stretch_over_parent(layer);
         layer->show();

@@ -18,6 +18,7 @@
 #include "ui/kit/ui_loader.h"
 #include "ui/main/log_scroll.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_registry.h"
 
 // The main screen in the game window, entered as the title screen enters it
 // (a new game in a slot, then the switch), with a stand-in for the title
@@ -25,8 +26,7 @@
 class MainScreenTest : public ScreenTest {
 protected:
     MainScreenTest() {
-        MainScreen::register_classes(ctx.loader());
-        MainScreen::register_screen(ctx.host);
+        register_game_screens(ctx.host);
         ctx.host.register_screen(MainScreen::SPLASH_LAYOUT, [](UiContext&, QWidget* parent) -> QWidget* {
             auto* stand_in = new QWidget(parent);
             stand_in->setObjectName(QStringLiteral("SplashStandIn"));
