@@ -3,6 +3,7 @@
 #include <random>
 
 #include "common/platform.h"
+#include "managers/alchemy_manager.h"
 #include "services.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/screen_host.h"
@@ -42,12 +43,10 @@ int main(int argc, char** argv) {
     GameWindow window(services);
     QtScreenPlatform screen_platform(&window);
     UiContext ui(services, theme, screen_platform, window);
+    // Every screen of the game (src/ui/screen_registry.cpp); the title
+    // screen comes first.
     register_game_screens(window.host());
-    // The title screen first; until it is registered the window shows its
-    // backdrop.
-    if (window.host().has_screen(QStringLiteral("ui/splash/SplashRoot"))) {
-        window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
-    }
+    window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
     after_first_frame(window, [&audio] { audio.release_music(); });
 #ifdef SECT_REPORT_FIRST_FRAME
     new FirstFrameReport(window);
@@ -58,5 +57,11 @@ int main(int argc, char** argv) {
     // Deferred calls, frame timers and tweens run after each frame.
     driver.set_after_frame([&ui](double delta) { ui.frame_end().run(delta); });
     driver.start();
-    return app->exec();
+    const int exit_code = app->exec();
+    // However the program ends, the furnaces let their alchemists go (the
+    // quit dialog's way out has done so already; a second time changes
+    // nothing).
+    driver.stop();
+    services.AlchemyManager->shutdown();
+    return exit_code;
 }

@@ -2,12 +2,20 @@
 
 #include "ui/common/disciple_avatar.h"
 #include "ui/common/disciple_picker_popup.h"
+#include "ui/common/toast_bar.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/main/global_layer.h"
+#include "ui/main/log_scroll.h"
+#include "ui/main/main_screen.h"
+#include "ui/save/save_select_popup.h"
+#include "ui/splash/splash_root.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
-    (void)host;
+    host.register_screen(MainScreen::SPLASH_LAYOUT,
+                         [](UiContext& ctx, QWidget* parent) -> QWidget* { return new SplashRoot(ctx, parent); });
+    host.register_screen(MainScreen::LAYOUT, &MainScreen::create);
 }
 
 void register_game_widgets(UiLoader& loader) {
@@ -15,4 +23,8 @@ void register_game_widgets(UiLoader& loader) {
     // loader.register_type<Class>("Class").
     loader.register_type<DiscipleAvatar>(QStringLiteral("DiscipleAvatar"));
     loader.register_type<DisciplePickerPopup>(QStringLiteral("DisciplePickerPopup"));
+    loader.register_type<MainScreen>(QStringLiteral("MainScreen"));
+    loader.register_type<GlobalLayer>(QStringLiteral("GlobalLayer"));
+    loader.register_type<LogScroll>(QStringLiteral("LogScroll"));
+    loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
 }

@@ -34,6 +34,13 @@ public:
     std::int64_t cached_disciple_count = 0;
     std::int64_t cached_skill_count = 0;
 
+    // Reads every cached value from its service again, then asks for a
+    // refresh: a screen built after a load or a new game must not show the
+    // values of the game before. While a month is being settled the spirit
+    // stones and herbs are kept: the settlement's batch ends with the
+    // resource_changed that brings them.
+    void refresh_caches();
+
     // "公元 %d 年 %02d 月" from the cached month count.
     std::string get_formatted_date() const;
     // {months, ling_shi, ling_cao, speed, buff_remaining, disciples, skills}.
@@ -83,6 +90,12 @@ public:
     Signal<> req_quit_game;
     Signal<> req_quit_game_no_save;
     Signal<std::int64_t, double> req_monthly_settlement;    // total_months, delta_months
+
+    // The quit dialog's "save and quit": saves the open slot and raises
+    // cleanup_and_quit only when the save went through. False when it did not
+    // (or there is no save service): the game goes on and the screen tells
+    // the player. req_quit_game_with_save, in contrast, quits in any case.
+    bool quit_game_if_saved();
 
     // ---- Settlement -------------------------------------------------------
     // Starts the settlement of a month without waiting for it; when another
@@ -158,7 +171,7 @@ private:
     void _request_refresh();
 
     // Commands (main_view_model_commands.cpp).
-    void _fill_caches();
+    void _fill_caches(bool with_resources = true);
     void _subscribe();
     void _connect_requests();
     void _on_resource_changed(std::int64_t ling_shi, std::int64_t ling_cao);

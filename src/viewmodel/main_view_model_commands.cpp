@@ -30,8 +30,9 @@ void MainViewModelBase::start() {
 
 // ---- Cached status ----------------------------------------------------------
 
-void MainViewModelBase::_fill_caches() {
-    if (auto* resources = _services.ResourceManager.get()) {
+void MainViewModelBase::_fill_caches(bool with_resources) {
+    auto* resources = with_resources ? _services.ResourceManager.get() : nullptr;
+    if (resources) {
         cached_ling_shi = resources->get_ling_shi();
         cached_ling_cao = resources->get_ling_cao();
     }
@@ -42,6 +43,11 @@ void MainViewModelBase::_fill_caches() {
     }
     if (auto* roster = _services.DiscipleManager.get()) cached_disciple_count = roster->get_disciple_count();
     if (auto* skills = _services.SkillManager.get()) cached_skill_count = skills->get_skills_count();
+}
+
+void MainViewModelBase::refresh_caches() {
+    _fill_caches(!_settling);
+    _request_refresh();
 }
 
 void MainViewModelBase::_subscribe() {
@@ -220,6 +226,19 @@ void MainViewModelBase::_quit_with_save() {
     }
     // Saved or not, the program ends.
     cleanup_and_quit.emit();
+}
+
+bool MainViewModelBase::quit_game_if_saved() {
+    auto* saves = _services.SaveManager.get();
+    if (!saves) {
+        push_warning("[退出] 存档管理器(_save_mgr)为空，未能执行存档逻辑！");
+        return false;
+    }
+    // The save service has warned of the failure itself.
+    if (!saves->auto_save_current_slot()) return false;
+    push_note("[退出] 存档已写入，随即退出游戏");
+    cleanup_and_quit.emit();
+    return true;
 }
 
 // ---- The scripture pavilion's requests ---------------------------------------

@@ -365,3 +365,51 @@ TEST_F(StartedCommandTest, QuitWithoutSavingWritesNothing) {
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(fake.files.write_count(), writes);
 }
+
+TEST_F(StartedCommandTest, SaveAndQuitEndsTheProgramOnlyAfterTheSaveWentThrough) {
+    struct Case {
+        const char* label;
+        bool writes_fail;
+        bool without_save_service;
+        bool quits;
+    };
+    const std::vector<Case> cases{
+        {"saved", false, false, true},
+        {"save failed", true, false, false},
+        {"no save service", false, true, false},
+    };
+    for (const Case& c : cases) {
+        FakePlatform fake_platform;
+        Services game(fake_platform.platform());
+        game.start_all();
+        ASSERT_TRUE(game.SaveManager->create_new_save(0)) << c.label;
+        if (c.without_save_service) game.SaveManager.reset();
+        fake_platform.files.set_fail_all_writes(c.writes_fail);
+        int quits = 0;
+        ScopedConnection conn = game.MainViewModel->cleanup_and_quit.connect([&] { ++quits; });
+
+        ScopedWarningCapture capture;
+        EXPECT_EQ(game.MainViewModel->quit_game_if_saved(), c.quits) << c.label;
+        EXPECT_EQ(quits, c.quits ? 1 : 0) << c.label;
+        EXPECT_EQ(capture.contains_note("[退出] 存档已写入，随即退出游戏"), c.quits) << c.label;
+        // Never the line that promises to quit anyway.
+        EXPECT_FALSE(capture.contains("仍继续退出")) << c.label;
+    }
+}
+
+TEST_F(StartedCommandTest, RefreshingTheCachesReadsTheServicesOfTheGameNowOpen) {
+    // What a load puts into the services without an event of its own.
+    services.ResourceManager->ling_shi = 4321;
+    services.ResourceManager->ling_cao = 12;
+    clock().total_months = 27;
+    add_disciple();
+    refreshes = 0;
+
+    vm().refresh_caches();
+    EXPECT_EQ(vm().cached_ling_shi, 4321);
+    EXPECT_EQ(vm().cached_ling_cao, 12);
+    EXPECT_EQ(vm().cached_total_months, 27);
+    EXPECT_EQ(vm().cached_disciple_count, 1);
+    EXPECT_EQ(vm().get_formatted_date(), "公元 3 年 04 月");
+    EXPECT_EQ(refreshes, 1);
+}

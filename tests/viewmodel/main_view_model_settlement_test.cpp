@@ -352,3 +352,20 @@ TEST_F(SettlementTest, LoadDuringTheWaitEndsTheOldMonthBeforeTheNewGameArrives) 
     for (const auto& d : roster().disciples) after.push_back(d->lifespan);
     EXPECT_EQ(after, loaded);
 }
+
+TEST_F(SettlementTest, RefreshingTheCachesWhileAMonthIsOpenKeepsTheSpiritStonesUntilItsBatchEnds) {
+    add_disciples(2);
+    slow_cultivation();
+    frame(2.0);
+    ASSERT_TRUE(services.ResourceManager->is_batch_mode());
+    const std::int64_t shown = vm().cached_ling_shi;
+    services.ResourceManager->add_ling_shi(500);
+
+    vm().refresh_caches();
+    EXPECT_EQ(vm().cached_ling_shi, shown);
+    EXPECT_EQ(vm().cached_total_months, 1);
+
+    frame(1.0);  // the month ends (no new one yet); its batch brings the new amount
+    EXPECT_FALSE(vm().is_settling());
+    EXPECT_EQ(vm().cached_ling_shi, services.ResourceManager->get_ling_shi());
+}

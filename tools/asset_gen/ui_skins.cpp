@@ -190,6 +190,36 @@ QImage popup_panel() {
     return img;
 }
 
+// The log panel: a nine-patch with 16-pixel margins and a flat centre, so
+// that its edges and centre tile without seams at any size.
+QImage log_panel() {
+    const int s = 96;
+    QImage img = transparent(s, s);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer(1.5, 1.5, s - 3, s - 3);
+    p.setPen(QPen(qc(C_BASE_GOLD_ALPHA80), 2.0));
+    p.setBrush(QColor::fromRgbF(0.07f, 0.11f, 0.19f, 0.94f));
+    p.drawRoundedRect(outer, 10, 10);
+    p.setPen(QPen(qc(C_BASE_GOLD_DARK, 0.8), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(outer.adjusted(5, 5, -5, -5), 6, 6);
+    // Small corner diamonds, well inside the 16-pixel corners.
+    p.setPen(Qt::NoPen);
+    p.setBrush(qc(C_BASE_GOLD_LIGHT));
+    for (const QPointF c : {QPointF(9, 9), QPointF(s - 9, 9), QPointF(9, s - 9), QPointF(s - 9, s - 9)}) {
+        QPainterPath diamond;
+        diamond.moveTo(c + QPointF(0, -2.5));
+        diamond.lineTo(c + QPointF(2.5, 0));
+        diamond.lineTo(c + QPointF(0, 2.5));
+        diamond.lineTo(c + QPointF(-2.5, 0));
+        diamond.closeSubpath();
+        p.drawPath(diamond);
+    }
+    p.end();
+    return img;
+}
+
 QImage overlay_mask() {
     QImage img(720, 1280, QImage::Format_RGB32);
     QPainter p(&img);
@@ -323,6 +353,7 @@ void make_ui_skins(const QString& debug_dir) {
     } parts[] = {
         {"textures/bg/global/statusbar_bg.png", status_bar()},
         {"textures/bg/popup/panel_base_9slice.png", popup_panel()},
+        {"textures/bg/log/log_panel_9slice.png", log_panel()},
         {"textures/ui/icon_close.png", icon_close()},
         {"textures/ui/icon_dot.png", icon_dot()},
         {"textures/ui/icon_radio.png", icon_radio()},

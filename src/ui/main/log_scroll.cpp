@@ -1,0 +1,349 @@
+#include "ui/main/log_scroll.h"
+
+#include "managers/log_manager.h"
+#include "services.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/palette.h"
+#include "ui/kit/find_control.h"
+#include "ui/kit/frame_end.h"
+#include "ui/kit/nine_panel.h"
+#include "ui/kit/screen_platform.h"
+#include "ui/kit/ui_context.h"
+#include "ui/theme/control_style.h"
+#include "ui/theme/style_factories.h"
+
+namespace {
+
+
+void set_font_px(QWidget* w, int px) {
+    QFont font = w->font();
+    font.setPixelSize(px);
+    w->setFont(font);
+}
+
+// The top-bar look of a log button in its normal, hover and pressed states.
+void set_three_states(QPushButton* btn, const StyleBox& normal, const StyleBox& hover, const StyleBox& pressed,
+                      const Color& font_color) {
+    set_style_override(btn, StyleSlot::Normal, normal);
+    set_style_override(btn, StyleSlot::Hover, hover);
+    set_style_override(btn, StyleSlot::Pressed, pressed);
+    for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed}) {
+        set_font_color_override(btn, slot, font_color);
+    }
+}
+
+StyleBox blocked_style() {
+    StyleBox style = StyleBox::flat();
+    FlatStyle* flat = style.as_flat();
+    flat->bg_color = UiStyleManager::COLOR_BLOCKED_BG;
+    flat->set_border_width_all(2);
+    flat->border_color = UiStyleManager::C_SCENE_TASK_BLOCKED_BORDER;
+    flat->set_corner_radius_all(4);
+    style.content_margin = {14, 5, 14, 5};
+    return style;
+}
+
+}  // namespace
+
+LogScroll::LogScroll(UiContext& ctx, QWidget* parent) : QTextBrowser(parent), _ctx(ctx) {
+    setFrameShape(QFrame::NoFrame);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    // The panel's picture shows through.
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QString());
+    setFocusPolicy(Qt::NoFocus);
+}
+
+LogScroll::~LogScroll() {
+    // The log must stop seeing this view before any of it is gone; the
+    // registration is withdrawn only when it is still this view's (a newer
+    // main screen may have registered its own already).
+    detach_from_log();
+    if (!_registered) return;
+    if (auto* log = _ctx.services.LogManager.get(); log && !log->has_view()) log->unregister();
+}
+
+bool LogScroll::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            enter_tree();
+            break;
+        default:
+            break;
+    }
+    return QTextBrowser::event(event);
+}
+
+void LogScroll::enter_tree() {
+    if (_entered) return;
+    _entered = true;
+    QWidget* panel = parentWidget();
+
+    if (panel) {
+        if (auto* bg = find_control_quiet<NinePanel>(panel, u"LogBg")) bg->set_patch_margins(16, 16, 16, 16);
+    }
+
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    set_font_px(this, 14);
+    document()->setDefaultFont(font());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, to_qcolor(UiStyleManager::C_SCENE_LOG_SYSTEM));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    setPalette(palette);
+    document()->setDocumentMargin(10);
+    // Scrolled by dragging, as on a phone (and by the wheel); no bar over
+    // the panel's picture.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    if (panel) {
+        static const char16_t* const kTabs[4] = {u"LogVBox/LogTabBar/BtnTabAll", u"LogVBox/LogTabBar/BtnTabSystem",
+                                                 u"LogVBox/LogTabBar/BtnTabTask",
+                                                 u"LogVBox/LogTabBar/BtnTabDisciple"};
+        for (int tab = 0; tab < 4; ++tab) {
+            _tabs[tab] = find_control_quiet<QPushButton>(panel, kTabs[tab]);
+            if (_tabs[tab]) connect(_tabs[tab], &QPushButton::clicked, this, [this, tab] { select_tab(tab); });
+        }
+        _mask_task_button = find_control_quiet<QPushButton>(panel, u"LogVBox/LogTabBar/BtnMaskTask");
+        _mask_disciple_button = find_control_quiet<QPushButton>(panel, u"LogVBox/LogTabBar/BtnMaskDisciple");
+        if (_mask_task_button) {
+            connect(_mask_task_button, &QPushButton::clicked, this, [this] { toggle_mask(LOG_TYPE_TASK); });
+        }
+        if (_mask_disciple_button) {
+            connect(_mask_disciple_button, &QPushButton::clicked, this, [this] { toggle_mask(LOG_TYPE_DISCIPLE); });
+        }
+        auto* clear = find_control_quiet<QPushButton>(panel, u"LogVBox/LogTabBar/BtnClearLog");
+        if (clear) connect(clear, &QPushButton::clicked, this, [this] { clear_log(); });
+
+        QList<QPushButton*> all;
+        for (const auto& tab : _tabs) all.push_back(tab);
+        all << _mask_task_button << _mask_disciple_button << clear;
+        for (QPushButton* btn : all) {
+            if (!btn) continue;
+            set_style_override(btn, StyleSlot::Normal, UiStyleManager::create_top_button_style_normal());
+            set_style_override(btn, StyleSlot::Hover, UiStyleManager::create_top_button_style_hover());
+            set_style_override(btn, StyleSlot::Pressed, UiStyleManager::create_top_button_style_pressed());
+            set_style_override(btn, StyleSlot::Disabled, UiStyleManager::create_top_button_style_disabled());
+            set_font_px(btn, 12);
+        }
+    }
+    style_tabs();
+    style_masks();
+
+    apply_height_rule();
+    if (QWidget* top = window()) top->installEventFilter(this);
+    _display_connection = ScopedConnection(_ctx.platform.safe_area_changed.connect([this] { apply_height_rule(); }));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { apply_height_rule(); });
+    }
+
+    if (auto* log = _ctx.services.LogManager.get()) {
+        log->register_view(this);
+        _registered = true;
+    }
+}
+
+int LogScroll::target_height() const {
+    return int(std::lround(std::max(MIN_HEIGHT, MAX_HEIGHT_RATIO * _ctx.platform.visible_screen_height())));
+}
+
+void LogScroll::apply_height_rule() {
+    const int target = target_height();
+    setMinimumHeight(target);
+    QWidget* panel = parentWidget();
+    if (!panel) return;
+    if (QLayout* layout = panel->layout()) {
+        layout->setAlignment(this, Qt::AlignVCenter);
+    } else {
+        // Anchored to the panel's bottom edge, growing upward.
+        setGeometry(0, panel->height() - target, panel->width(), target);
+    }
+}
+
+bool LogScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::Resize) apply_height_rule();
+    return QTextBrowser::eventFilter(watched, event);
+}
+
+void LogScroll::style_tabs() {
+    for (int tab = 0; tab < 4; ++tab) {
+        QPushButton* btn = _tabs[tab];
+        if (!btn) continue;
+        if (tab == _current_filter_tab) {
+            const StyleBox pressed = UiStyleManager::create_top_button_style_pressed();
+            set_three_states(btn, pressed, pressed, pressed, UiStyleManager::C_SCENE_SECT_TAB_ACTIVE_ALT);
+            // Light gold on parchment needs a dark rim to be read.
+            set_outline_size_override(btn, 2, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN);
+        } else {
+            set_outline_size_override(btn, 0);
+            set_three_states(btn, UiStyleManager::create_top_button_style_normal(),
+                             UiStyleManager::create_top_button_style_hover(),
+                             UiStyleManager::create_top_button_style_pressed(),
+                             UiStyleManager::C_SCENE_SECT_TAB_INACTIVE);
+        }
+    }
+}
+
+void LogScroll::style_masks() {
+    const std::pair<QPushButton*, bool> masks[2] = {{_mask_task_button, _mask_task},
+                                                    {_mask_disciple_button, _mask_disciple}};
+    for (const auto& [btn, on] : masks) {
+        if (!btn) continue;
+        if (on) {
+            const StyleBox blocked = blocked_style();
+            set_three_states(btn, blocked, blocked, blocked, UiStyleManager::COLOR_BLOCKED_TEXT);
+        } else {
+            set_three_states(btn, UiStyleManager::create_top_button_style_normal(),
+                             UiStyleManager::create_top_button_style_hover(),
+                             UiStyleManager::create_top_button_style_pressed(),
+                             UiStyleManager::C_SCENE_SECT_TAB_INACTIVE);
+        }
+    }
+}
+
+void LogScroll::select_tab(int tab) {
+    if (tab < TAB_ALL || tab > TAB_DISCIPLE || tab == _current_filter_tab) return;
+    _current_filter_tab = tab;
+    style_tabs();
+    redraw();
+}
+
+void LogScroll::toggle_mask(const std::string& log_type) {
+    if (log_type == LOG_TYPE_TASK) {
+        _mask_task = !_mask_task;
+    } else if (log_type == LOG_TYPE_DISCIPLE) {
+        _mask_disciple = !_mask_disciple;
+    } else {
+        return;
+    }
+    style_masks();
+    redraw();
+}
+
+void LogScroll::clear_log() {
+    _log_cache.clear();
+    redraw();
+}
+
+bool LogScroll::passes(const Entry& entry) const {
+    const std::string& kind = entry.log_type.empty() ? std::string(LOG_TYPE_SYSTEM) : entry.log_type;
+    switch (_current_filter_tab) {
+        case TAB_SYSTEM:
+            if (kind != LOG_TYPE_SYSTEM) return false;
+            break;
+        case TAB_TASK:
+            if (kind != LOG_TYPE_TASK) return false;
+            break;
+        case TAB_DISCIPLE:
+            if (kind != LOG_TYPE_DISCIPLE) return false;
+            break;
+        default:
+            break;
+    }
+    if (_mask_task && kind == LOG_TYPE_TASK) return false;
+    if (_mask_disciple && kind == LOG_TYPE_DISCIPLE) return false;
+    return true;
+}
+
+QString LogScroll::line_text(const Entry& entry) {
+    const std::int64_t year = entry.month / 12 + 1;
+    const std::int64_t month = entry.month % 12 + 1;
+    return QStringLiteral("%1年%2月：").arg(year).arg(month) + QString::fromStdString(entry.text);
+}
+
+void LogScroll::add_log(std::int64_t total_months, const std::string& event_text, const Color& text_color,
+                        const std::string& log_type) {
+    _log_cache.push_back(Entry{total_months, event_text, text_color, log_type});
+    if (_log_cache.size() > MAX_CACHE_SIZE) {
+        // The oldest goes; its line goes with it when it is shown. The rest of
+        // the document already is the redraw of the remaining cache.
+        const bool shown = passes(_log_cache.front());
+        _log_cache.pop_front();
+        if (shown && _shown_lines > 0) {
+            QTextCursor cursor(document());
+            cursor.movePosition(QTextCursor::Start);
+            if (document()->blockCount() > 1) {
+                cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            } else {
+                cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            }
+            cursor.removeSelectedText();
+            --_shown_lines;
+        }
+    }
+    if (passes(_log_cache.back())) append_line(_log_cache.back());
+    scroll_to_end_next_frame();
+}
+
+// The entry's text goes in as text, never as markup: a name with "<" or "&"
+// and bracketed words such as "[弟子死亡]" show as written.
+void LogScroll::append_line(const Entry& entry) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (_shown_lines > 0) cursor.insertBlock();
+    QTextCharFormat format;
+    Color opaque = entry.color;
+    opaque.a = 1.0;
+    format.setForeground(to_qcolor(opaque));
+    cursor.insertText(line_text(entry), format);
+    ++_shown_lines;
+}
+
+void LogScroll::redraw() {
+    document()->clear();
+    _shown_lines = 0;
+    for (const Entry& entry : _log_cache) {
+        if (passes(entry)) append_line(entry);
+    }
+    scroll_to_end_next_frame();
+}
+
+// A drag moves the text with the pointer. Done by hand: QScroller's gesture
+// recogniser outlives every view that grabs one.
+void LogScroll::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _drag_from_y = event->position().y();
+        _drag_from_value = verticalScrollBar()->value();
+        _dragging = true;
+    }
+    event->accept();
+}
+
+void LogScroll::mouseMoveEvent(QMouseEvent* event) {
+    if (_dragging && (event->buttons() & Qt::LeftButton)) {
+        verticalScrollBar()->setValue(_drag_from_value - int(std::lround(event->position().y() - _drag_from_y)));
+    }
+    event->accept();
+}
+
+void LogScroll::mouseReleaseEvent(QMouseEvent* event) {
+    _dragging = false;
+    event->accept();
+}
+
+void LogScroll::scroll_to_end_next_frame() {
+    if (_scroll_queued) return;
+    _scroll_queued = true;
+    _ctx.frame_end().defer(this, [this] {
+        _scroll_queued = false;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    });
+}

@@ -1,0 +1,464 @@
+#include "ui/main/main_screen.h"
+
+#include "common/warning.h"
+#include "data/game_data_core.h"
+#include "data/palette.h"
+#include "managers/alchemy_manager.h"
+#include "managers/audio_manager.h"
+#include "managers/disciple_manager.h"
+#include "managers/game_time_manager.h"
+#include "managers/log_manager.h"
+#include "managers/month_end_report.h"
+#include "managers/resource_manager.h"
+#include "managers/save_manager.h"
+#include "managers/sect_manager.h"
+#include "services.h"
+#include "viewmodel/main_view_model.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <fmt/printf.h>
+
+#include "ui/common/popup_confirm_warn.h"
+#include "ui/common/toast_bar.h"
+#include "ui/kit/find_control.h"
+#include "ui/kit/frame_end.h"
+#include "ui/kit/popup_layer.h"
+#include "ui/kit/screen_host.h"
+#include "ui/kit/screen_platform.h"
+#include "ui/kit/ui_context.h"
+#include "ui/kit/ui_loader.h"
+#include "ui/main/global_layer.h"
+#include "ui/main/log_scroll.h"
+#include "ui/theme/control_style.h"
+#include "ui/theme/ui_theme.h"
+#include "ui/ui_helper.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("MainUI");
+
+// The navigation buttons, page by page; found by name anywhere in the layout.
+const QString kNavNames[MainScreen::PAGE_COUNT] = {QStringLiteral("Nav宗门"), QStringLiteral("Nav弟子"),
+                                                   QStringLiteral("Nav藏经阁"), QStringLiteral("Nav藏宝阁")};
+
+void set_font_px(QWidget* w, int px) {
+    QFont font = w->font();
+    font.setPixelSize(px);
+    w->setFont(font);
+}
+
+void set_text_color(QLabel* label, const Color& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, to_qcolor(color));
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+MainScreen::MainScreen(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {
+    setObjectName(QStringLiteral("MainUI"));
+}
+
+MainScreen::~MainScreen() { drop_subscriptions(); }
+
+PopupLayer* MainScreen::popup_layer() const { return _popup_layer; }
+GlobalLayer* MainScreen::global_layer() const { return _global_layer; }
+ToastBar* MainScreen::toast_bar() const { return _toast_bar; }
+
+QWidget* MainScreen::create(UiContext& ctx, QWidget* parent) {
+    auto* screen = ctx.loader().load_as<MainScreen>(LAYOUT, parent, kTag);
+    if (screen) screen->setup();
+    return screen;
+}
+
+// ---- Creation -----------------------------------------------------------------
+
+void MainScreen::setup() {
+    if (_set_up) return;
+    _set_up = true;
+    Services& services = _ctx.services;
+
+    // The back action reaches this screen rather than ending the program.
+    _ctx.platform.set_quit_on_back(false);
+    find_controls();
+    subscribe_view_model();
+
+    if (auto* saves = services.SaveManager.get()) saves->distribute_data();
+    // The status values of a game loaded or begun since the view model
+    // started; no event brings the restored month count or the new stones.
+    if (auto* vm = services.MainViewModel.get()) vm->refresh_caches();
+    if (auto* log = services.LogManager.get()) log->log_system("世界重新启动。", UiStyleManager::C_SEM_TEXT_PRIMARY);
+
+    // MainViewModel subscribed to both when the program started, so its
+    // caches are up to date when these handlers read them.
+    if (auto* clock = services.GameTimeManager.get()) {
+        _month_connection = ScopedConnection(
+            clock->month_changed.connect([this](std::int64_t, double) { refresh_status_bar(); }));
+    }
+    if (auto* resources = services.ResourceManager.get()) {
+        _resource_connection = ScopedConnection(
+            resources->resource_changed.connect([this](std::int64_t, std::int64_t) { refresh_status_bar(); }));
+    }
+
+    const std::int64_t ling_shi = services.ResourceManager ? services.ResourceManager->get_ling_shi() : 0;
+    const std::int64_t ling_cao = services.ResourceManager ? services.ResourceManager->get_ling_cao() : 0;
+    const int disciples = services.DiscipleManager ? services.DiscipleManager->get_disciple_count() : 0;
+    push_note(fmt::sprintf("=== %s 启动 ===", std::string(GameData::SECT_NAME)));
+    push_note(fmt::sprintf("灵石:%d  灵草:%d  弟子:%d", ling_shi, ling_cao, disciples));
+
+    create_toast_bar();
+    connect_buttons();
+    style_controls();
+    create_sect_name_capsule();
+
+    if (_tab_container) _tab_container->tabBar()->hide();
+    // The four pages are built by their own screens; until then the holders
+    // stay empty.
+    refresh_status_bar();
+    if (auto* clock = services.GameTimeManager.get()) show_pause_state(clock->get_is_paused());
+    switch_page(0);
+}
+
+void MainScreen::find_controls() {
+    _global_layer = find_control<GlobalLayer>(this, u"Layer_GlobalUI", kTag);
+    _popup_layer = find_control<PopupLayer>(this, u"Layer_PopupTop", kTag);
+    if (_global_layer) {
+        _status_ling_shi = find_control<QLabel>(_global_layer, u"StatusBar/StatusHBox/StatusLingShi", kTag);
+        _status_date = find_control<QLabel>(_global_layer, u"StatusBar/StatusHBox/StatusDate", kTag);
+        _btn_settings = find_control<QPushButton>(_global_layer, u"TopRightButtons/BtnSettings", kTag);
+        _btn_help = find_control<QPushButton>(_global_layer, u"TopRightButtons/BtnHelp", kTag);
+        _btn_speed = find_control<QPushButton>(_global_layer, u"TopRightButtons/BtnSpeed", kTag);
+        _btn_pause = find_control<QPushButton>(_global_layer, u"TopRightButtons/BtnPause", kTag);
+    }
+    _tab_container = findChild<QTabWidget*>(QStringLiteral("MainTabContainer"));
+    if (!_tab_container) push_warning("[MainUI] 找不到控件: MainTabContainer");
+    for (int n = 0; n < PAGE_COUNT; ++n) {
+        _nav_buttons[n] = findChild<QPushButton*>(kNavNames[n]);
+        if (!_nav_buttons[n]) push_warning("[MainUI] 找不到控件: " + kNavNames[n].toStdString());
+    }
+}
+
+void MainScreen::subscribe_view_model() {
+    auto* vm = _ctx.services.MainViewModel.get();
+    if (!vm) return;
+    // Each slot holds one subscription: assigning drops the one it held.
+    _month_settle_connection =
+        ScopedConnection(vm->month_settle_finished.connect([this](std::int64_t months) { write_month_report(months); }));
+    _sync_pause_connection =
+        ScopedConnection(vm->sync_pause_ui.connect([this](bool is_paused) { show_pause_state(is_paused); }));
+    _cleanup_connection = ScopedConnection(vm->cleanup_and_quit.connect([this] { quit_game(); }));
+    _navigate_connection = ScopedConnection(vm->navigate_to_splash.connect([this] { return_to_splash(); }));
+}
+
+void MainScreen::create_toast_bar() {
+    if (!_global_layer) return;
+    auto* bar = _ctx.loader().load_as<ToastBar>(QStringLiteral("ui/common/ToastBar"), _global_layer, kTag);
+    if (!bar) return;
+    bar->setObjectName(QStringLiteral("ToastBar"));
+    _global_layer->set_toast_bar(bar);
+    _toast_bar = bar;
+    if (auto* vm = _ctx.services.MainViewModel.get()) {
+        _toast_connection = ScopedConnection(vm->toast_s_shown.connect([this](const std::string& text, const Color& color) {
+            if (_toast_bar) _toast_bar->show_toast(text, color);
+        }));
+    }
+}
+
+void MainScreen::connect_buttons() {
+    if (_btn_settings) {
+        connect(_btn_settings, &QPushButton::clicked, this, [this] { open_hooked_popup(make_settings_popup, "设置"); });
+    }
+    if (_btn_help) {
+        connect(_btn_help, &QPushButton::clicked, this, [this] { open_hooked_popup(make_help_popup, "指南"); });
+    }
+    if (_btn_speed) connect(_btn_speed, &QPushButton::clicked, this, [this] { ui_watch_speed_ad(); });
+    if (_btn_pause) {
+        connect(_btn_pause, &QPushButton::clicked, this, [this] {
+            if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_toggle_pause.emit();
+        });
+    }
+    for (int n = 0; n < PAGE_COUNT; ++n) {
+        if (_nav_buttons[n]) connect(_nav_buttons[n], &QPushButton::clicked, this, [this, n] { on_nav_pressed(n); });
+    }
+}
+
+void MainScreen::style_controls() {
+    for (const auto& btn : _nav_buttons) {
+        if (!btn) continue;
+        set_font_color_override(btn, StyleSlot::Normal, UiStyleManager::C_SEM_TEXT_PRIMARY);
+        set_font_color_override(btn, StyleSlot::Hover, UiStyleManager::C_SEM_TEXT_PRIMARY);
+        set_font_color_override(btn, StyleSlot::Pressed, UiStyleManager::C_SEM_TEXT_PRIMARY);
+        set_font_color_override(btn, StyleSlot::Disabled, UiStyleManager::C_SEM_TEXT_PRIMARY);
+        set_font_px(btn, 24);
+    }
+    style_nav_buttons();
+    if (_status_ling_shi) {
+        set_text_color(_status_ling_shi, UiStyleManager::C_BASE_GOLD);
+        set_font_px(_status_ling_shi, 24);
+    }
+    if (_status_date) {
+        set_text_color(_status_date, UiStyleManager::C_SEM_TEXT_PRIMARY);
+        set_font_px(_status_date, 24);
+    }
+    for (QPushButton* btn : {_btn_settings.data(), _btn_help.data(), _btn_speed.data(), _btn_pause.data()}) {
+        if (!btn) continue;
+        _ctx.theme.apply_top_button_styles(btn);
+        set_font_px(btn, 18);
+    }
+}
+
+void MainScreen::style_nav_buttons() {
+    for (int n = 0; n < PAGE_COUNT; ++n) {
+        QPushButton* btn = _nav_buttons[n];
+        if (!btn) continue;
+        set_style_override(btn, StyleSlot::Normal,
+                           n == _current_page ? _ctx.theme.create_button_style_pressed_texture()
+                                              : _ctx.theme.create_button_style_normal_texture());
+        set_style_override(btn, StyleSlot::Hover, _ctx.theme.create_button_style_hover_texture());
+        set_style_override(btn, StyleSlot::Pressed, _ctx.theme.create_button_style_pressed_texture());
+        set_style_override(btn, StyleSlot::Disabled, _ctx.theme.create_button_style_disabled_texture());
+    }
+}
+
+void MainScreen::create_sect_name_capsule() {
+    if (!_global_layer) return;
+    auto* capsule = new QWidget(_global_layer);
+    capsule->setObjectName(QStringLiteral("SectNameCapsule"));
+    StyleBox look = StyleBox::flat();
+    FlatStyle* flat = look.as_flat();
+    flat->bg_color = UiStyleManager::C_BASE_NAVY_ALPHA85;
+    flat->set_border_width_all(1);
+    flat->border_color = UiStyleManager::C_BASE_GOLD_ALPHA80;
+    flat->set_corner_radius_all(18);
+    set_style_override(capsule, StyleSlot::Panel, look);
+
+    auto* row = new QHBoxLayout(capsule);
+    row->setContentsMargins(16, 4, 16, 4);
+    row->setSpacing(6);
+    auto* prefix = new QLabel(QStringLiteral("宗"), capsule);
+    prefix->setTextFormat(Qt::PlainText);
+    set_text_color(prefix, UiStyleManager::C_BASE_GOLD_LIGHT);
+    set_font_px(prefix, 16);
+    auto* name = new QLabel(capsule);
+    name->setObjectName(QStringLiteral("SectNameLabel"));
+    name->setTextFormat(Qt::PlainText);
+    set_text_color(name, UiStyleManager::C_BASE_GRAY_TEXT);
+    set_font_px(name, 16);
+    row->addWidget(prefix);
+    row->addWidget(name);
+    capsule->setMinimumHeight(36);
+    capsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    _sect_name_capsule = capsule;
+    _sect_name_label = name;
+    refresh_sect_name();
+    if (auto* grid = qobject_cast<QGridLayout*>(_global_layer->layout())) {
+        grid->addWidget(capsule, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    } else {
+        capsule->adjustSize();
+        capsule->move(0, 0);
+    }
+    capsule->show();
+
+    if (auto* sect = _ctx.services.SectManager.get()) {
+        _sect_data_connection = ScopedConnection(sect->sect_data_changed.connect([this] { refresh_sect_name(); }));
+    }
+}
+
+QString MainScreen::capsule_name(const std::string& sect_name) {
+    const QList<uint> chars = QString::fromStdString(sect_name).toUcs4();
+    if (chars.size() <= SECT_NAME_MAX_CHARS) return QString::fromStdString(sect_name);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), SECT_NAME_MAX_CHARS) +
+           QStringLiteral("…");
+}
+
+void MainScreen::refresh_sect_name() {
+    auto* sect = _ctx.services.SectManager.get();
+    if (!_sect_name_label || !sect) return;
+    _sect_name_label->setText(capsule_name(sect->get_sect_name()));
+}
+
+// ---- Status bar, pause, month report ------------------------------------------
+
+void MainScreen::refresh_status_bar() {
+    auto* vm = _ctx.services.MainViewModel.get();
+    if (!vm) return;
+    if (_status_ling_shi) _status_ling_shi->setText(QString::fromStdString(fmt::sprintf("灵石: %d", vm->cached_ling_shi)));
+    if (_status_date) _status_date->setText(QString::fromStdString(vm->get_formatted_date()));
+}
+
+void MainScreen::show_pause_state(bool is_paused) {
+    if (_btn_pause) _btn_pause->setText(is_paused ? QStringLiteral("暂停") : QStringLiteral("继续"));
+}
+
+void MainScreen::write_month_report(std::int64_t total_months) {
+    MonthEndReport::on_month_settle_finished(_ctx.services, total_months);
+}
+
+// ---- Pages ----------------------------------------------------------------------
+
+void MainScreen::on_nav_pressed(int n) {
+    if (n == _current_page) return;
+    switch_page(n);
+}
+
+void MainScreen::switch_page(int n) {
+    if (n < 0 || n >= PAGE_COUNT) return;
+    UIHelper::close_confirm_warn(_ctx);
+    if (_popup_layer) _popup_layer->free_all();
+    if (_tab_container) _tab_container->setCurrentIndex(n);
+    _current_page = n;
+    style_nav_buttons();
+}
+
+// ---- Popups, back action, quitting ------------------------------------------------
+
+void MainScreen::open_hooked_popup(const PopupHook& hook, const char* what) {
+    if (!hook) {
+        push_warning(fmt::sprintf("[MainUI] %s弹窗尚未接入", what));
+        return;
+    }
+    if (!_popup_layer) return;
+    if (QWidget* popup = hook(_ctx, *this)) _popup_layer->add_popup(popup);
+}
+
+void MainScreen::handle_back() {
+    if (UIHelper::is_warn_active(_ctx)) return;
+    if (_popup_layer) {
+        if (QWidget* top = _popup_layer->top_popup()) {
+            FrameEnd::free_later(top);
+            return;
+        }
+    }
+    open_quit_dialog();
+}
+
+void MainScreen::open_quit_dialog() {
+    if (UIHelper::is_warn_active(_ctx) || !_popup_layer) return;
+    PopupConfirmWarn* dialog = UIHelper::create_confirm_warn(_ctx);
+    if (!dialog) return;
+    dialog->setObjectName(QStringLiteral("QuitDialog"));
+    dialog->setup(QStringLiteral("退出游戏"), QStringLiteral("是否保存进度并退出游戏？"), QStringLiteral("保存并退出"),
+                  QStringLiteral("不保存退出"), 440, 190);
+    if (auto* title = find_control_quiet<QLabel>(dialog, u"ContentPanel/VBoxContainer/TitleLabel")) set_font_px(title, 24);
+    if (auto* tip = find_control_quiet<QLabel>(dialog, u"ContentPanel/VBoxContainer/TipContentLabel")) set_font_px(tip, 18);
+    connect(dialog, &PopupConfirmWarn::confirm, this, [this] { on_quit_confirmed(); });
+    connect(dialog, &PopupConfirmWarn::cancel, this, [this] {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_quit_game_no_save.emit();
+    });
+
+    if (auto* row = find_control_quiet<QWidget>(dialog, u"ContentPanel/VBoxContainer/BtnRow")) {
+        auto* back = new QPushButton(QStringLiteral("返回游戏"), row);
+        back->setObjectName(QStringLiteral("BtnBack"));
+        back->setMinimumSize(90, 34);
+        set_font_px(back, 14);
+        const std::pair<StyleSlot, const char*> looks[3] = {
+            {StyleSlot::Normal, "assets/styles/buttons/top_button_normal"},
+            {StyleSlot::Hover, "assets/styles/buttons/top_button_hover"},
+            {StyleSlot::Pressed, "assets/styles/buttons/top_button_pressed"}};
+        for (const auto& [slot, path] : looks) {
+            if (auto style = _ctx.theme.get_style_duplicate(path)) set_style_override(back, slot, *style);
+            set_font_color_override(back, slot, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN);
+        }
+        if (auto* box = qobject_cast<QBoxLayout*>(row->layout())) {
+            box->insertWidget(std::min(2, box->count()), back);
+        }
+        QPointer<PopupConfirmWarn> guarded = dialog;
+        connect(back, &QPushButton::clicked, this, [this, guarded] {
+            if (auto* audio = _ctx.services.AudioManager.get()) audio->play_ui_click();
+            if (UIHelper::active_warn_popup(_ctx) == guarded) UIHelper::set_active_warn_popup(_ctx, nullptr);
+            FrameEnd::free_later(guarded);
+        });
+    }
+
+    _popup_layer->add_popup(dialog);
+    UIHelper::set_active_warn_popup(_ctx, dialog);
+}
+
+void MainScreen::on_quit_confirmed() {
+    auto* vm = _ctx.services.MainViewModel.get();
+    if (!vm) return;
+    // A failed save keeps the player in the game: quitting now would lose
+    // everything since the last save.
+    if (vm->quit_game_if_saved()) return;
+    UIHelper::show_confirm_normal(_ctx, _popup_layer, QStringLiteral("存档失败"),
+                                  QStringLiteral("进度未能保存，游戏未退出。"), QStringLiteral("我知道了"), QString());
+}
+
+void MainScreen::request_back_to_splash() {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_back_to_splash.emit();
+}
+
+void MainScreen::cleanup() {
+    // The detail and building popups are freed with the popup layer; what
+    // must go first are the subscriptions that would redraw a screen on its
+    // way out.
+    _month_connection.disconnect();
+    _resource_connection.disconnect();
+}
+
+void MainScreen::quit_game() {
+    cleanup();
+    // The furnaces let their alchemists go as the program ends.
+    if (auto* alchemy = _ctx.services.AlchemyManager.get()) alchemy->shutdown();
+    _ctx.platform.quit_program();
+}
+
+void MainScreen::return_to_splash() {
+    cleanup();
+    // On the title screen the back action ends the program.
+    _ctx.platform.set_quit_on_back(true);
+    _ctx.host.change_screen_to(SPLASH_LAYOUT);
+}
+
+void MainScreen::drop_subscriptions() {
+    _toast_connection.disconnect();
+    _month_settle_connection.disconnect();
+    _sync_pause_connection.disconnect();
+    _cleanup_connection.disconnect();
+    _navigate_connection.disconnect();
+    _month_connection.disconnect();
+    _resource_connection.disconnect();
+    _sect_data_connection.disconnect();
+}
+
+// ---- Commands -----------------------------------------------------------------------
+
+void MainScreen::ui_recruit_disciple() {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_recruit_disciple.emit();
+}
+
+void MainScreen::_on_btn_recruit_pressed() { ui_recruit_disciple(); }
+
+void MainScreen::ui_breakthrough(std::int64_t disciple_id, bool use_ad) {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_breakthrough.emit(disciple_id, use_ad);
+}
+
+void MainScreen::ui_watch_break_ad(std::int64_t disciple_id) { ui_breakthrough(disciple_id, true); }
+
+void MainScreen::ui_watch_speed_ad() {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_speed_ad.emit();
+}
+
+void MainScreen::ui_upgrade_building(std::int64_t btype) {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_upgrade_building.emit(btype);
+}
+
+void MainScreen::ui_learn_skill(std::int64_t disciple_id, std::int64_t skill_id) {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_learn_skill.emit(disciple_id, skill_id);
+}
+
+void MainScreen::ui_learn_martial(std::int64_t disciple_id, std::int64_t martial_id) {
+    if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_learn_martial.emit(disciple_id, martial_id);
+}
+
+Variant MainScreen::get_game_status() const {
+    if (auto* vm = _ctx.services.MainViewModel.get()) return vm->get_game_status_dict();
+    return Variant::object();
+}

@@ -1,0 +1,190 @@
+// The log view in a small log panel of its own: dates, tabs, masks, clearing,
+// the cache bound, literal text, its height and its registration.
+
+#include "ui/screen_fixture.h"
+
+#include "data/palette.h"
+#include "managers/log_manager.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "ui/kit/ui_loader.h"
+#include "ui/main/log_scroll.h"
+
+namespace {
+
+// The log panel's contract: LogVBox/LogTabBar with the seven buttons, and the
+// view beside it.
+class LogScrollTest : public ScreenTest {
+protected:
+    LogScrollTest() { build(); }
+
+    void build() {
+        panel = new QWidget(&world.window);
+        panel->setGeometry(0, 0, 720, 700);
+        auto* column = new QVBoxLayout(panel);
+        auto* box = new QWidget(panel);
+        box->setObjectName(QStringLiteral("LogVBox"));
+        auto* box_layout = new QVBoxLayout(box);
+        auto* tabs = new QWidget(box);
+        tabs->setObjectName(QStringLiteral("LogTabBar"));
+        auto* row = new QHBoxLayout(tabs);
+        for (const char* name :
+             {"BtnTabAll", "BtnTabSystem", "BtnTabTask", "BtnTabDisciple", "BtnMaskTask", "BtnMaskDisciple", "BtnClearLog"}) {
+            auto* btn = new QPushButton(QString::fromLatin1(name), tabs);
+            btn->setObjectName(QString::fromLatin1(name));
+            row->addWidget(btn);
+        }
+        box_layout->addWidget(tabs);
+        column->addWidget(box);
+        view = new LogScroll(ctx, panel);
+        column->addWidget(view);
+        panel->show();
+        panel->raise();
+    }
+
+    void press(const char* name) {
+        auto* btn = panel->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(btn, nullptr) << name;
+        QTest::mouseClick(btn, Qt::LeftButton);
+    }
+    QStringList lines() const { return view->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+    void add(std::int64_t months, const char* text, const char* type) {
+        view->add_log(months, text, UiStyleManager::C_SCENE_LOG_SYSTEM, type);
+    }
+
+    QWidget* panel = nullptr;
+    LogScroll* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LogScrollTest, EachLineCarriesItsDateAndItsColourWithoutAlpha) {
+    const struct {
+        std::int64_t months;
+        const char* prefix;
+    } cases[] = {{0, "1年1月："}, {13, "2年2月："}, {23, "2年12月："}};
+    for (const auto& c : cases) view->add_log(c.months, "事", Color{0.2, 0.4, 0.6, 0.3}, "system");
+    EXPECT_EQ(lines(), (QStringList{"1年1月：事", "2年2月：事", "2年12月：事"}));
+    const QTextBlock first = view->document()->firstBlock();
+    EXPECT_EQ(QTextCursor(first).charFormat().foreground().color(), QColor::fromRgbF(0.2f, 0.4f, 0.6f, 1.0f));
+}
+
+TEST_F(LogScrollTest, NamesAndBracketsShowAsWritten) {
+    // Through the log's own delivery, as the game writes them.
+    LogManagerBase& log = *world.services.LogManager;
+    log.log_disciple("[弟子死亡] <b>韩&立</b> 寿元耗尽");
+    log.log_system("宗门<i>&nbsp;</i>");
+    log.flush();
+    EXPECT_EQ(lines(), (QStringList{"1年1月：[弟子死亡] <b>韩&立</b> 寿元耗尽", "1年1月：宗门<i>&nbsp;</i>"}));
+}
+
+TEST_F(LogScrollTest, TabsAndMasksFilterWithoutLosingLines) {
+    add(0, "系统", "system");
+    add(0, "任务", "task");
+    add(0, "弟子", "disciple");
+    add(0, "其他", "other");
+    add(0, "无类", "");
+    const QStringList all{"1年1月：系统", "1年1月：任务", "1年1月：弟子", "1年1月：其他", "1年1月：无类"};
+    EXPECT_EQ(lines(), all);
+
+    press("BtnTabTask");
+    EXPECT_EQ(lines(), QStringList{"1年1月：任务"});
+    press("BtnMaskTask");
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(view->task_masked());
+    press("BtnMaskTask");
+    EXPECT_EQ(lines(), QStringList{"1年1月：任务"});
+
+    press("BtnTabSystem");  // an entry without a kind counts as a system one
+    EXPECT_EQ(lines(), (QStringList{"1年1月：系统", "1年1月：无类"}));
+    press("BtnTabSystem");  // the selected tab again: nothing changes
+    EXPECT_EQ(view->current_filter_tab(), LogScroll::TAB_SYSTEM);
+    EXPECT_EQ(lines(), (QStringList{"1年1月：系统", "1年1月：无类"}));
+
+    press("BtnMaskDisciple");
+    press("BtnTabAll");
+    EXPECT_EQ(lines(), (QStringList{"1年1月：系统", "1年1月：任务", "1年1月：其他", "1年1月：无类"}));
+    add(1, "又一弟子", "disciple");  // hidden under the mask as it arrives
+    EXPECT_EQ(lines().size(), 4);
+    press("BtnMaskDisciple");
+    EXPECT_EQ(lines().size(), 6);
+}
+
+TEST_F(LogScrollTest, ClearedLinesAreGoneForEveryTab) {
+    add(0, "旧事", "system");
+    add(0, "旧任务", "task");
+    press("BtnTabTask");
+    press("BtnClearLog");
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(view->current_filter_tab(), LogScroll::TAB_TASK);
+    press("BtnTabAll");
+    EXPECT_TRUE(lines().isEmpty());
+    add(2, "新事", "system");
+    EXPECT_EQ(lines(), QStringList{"1年3月：新事"});
+}
+
+TEST_F(LogScrollTest, TheCacheKeepsTheLatestThreeHundred) {
+    press("BtnMaskTask");
+    for (int i = 1; i <= 301; ++i) add(0, std::to_string(i).c_str(), i % 2 ? "system" : "task");
+    EXPECT_EQ(view->log_cache().size(), 300u);
+    EXPECT_EQ(view->log_cache().front().text, "2");
+    // The first shown line is now the third entry (the second is masked).
+    EXPECT_EQ(lines().size(), 150);
+    EXPECT_EQ(lines().front(), QStringLiteral("1年1月：3"));
+    press("BtnMaskTask");
+    EXPECT_EQ(lines().size(), 300);
+    EXPECT_EQ(lines().front(), QStringLiteral("1年1月：2"));
+    EXPECT_EQ(lines().back(), QStringLiteral("1年1月：301"));
+    // A frame later the view shows the last line.
+    frame();
+    QScrollBar* bar = view->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Dragging the text down shows earlier lines.
+    QWidget* area = view->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(area, QPoint(100, 180));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(100, 180));
+    EXPECT_EQ(bar->value(), bar->maximum() - 80);
+}
+
+TEST_F(LogScrollTest, HeightFollowsTheVisibleScreen) {
+    const struct {
+        double screen;
+        int height;
+    } cases[] = {{1000.0, 400}, {250.0, 120}, {1280.0, 512}};
+    for (const auto& c : cases) {
+        world.platform.screen_height = c.screen;
+        world.platform.change_safe_area(0.0);  // the display's change notice
+        EXPECT_EQ(view->minimumHeight(), c.height) << c.screen;
+    }
+}
+
+TEST_F(LogScrollTest, TheViewRegistersWhenShownAndWithdrawsWhenItGoes) {
+    LogManagerBase& log = *world.services.LogManager;
+    EXPECT_TRUE(log.has_view());
+    log.log_system("一");
+    log.flush();
+    EXPECT_EQ(lines(), QStringList{"1年1月：一"});
+
+    // A newer view took over: the old one's going leaves it registered.
+    QWidget* old_panel = panel;
+    build();
+    delete old_panel;
+    EXPECT_TRUE(log.has_view());
+    log.log_system("二");
+    log.flush();
+    EXPECT_EQ(lines(), QStringList{"1年1月：二"});
+
+    delete panel;
+    EXPECT_FALSE(log.has_view());
+    log.log_system("三");
+    log.flush();  // reaches no one, and nothing breaks
+    EXPECT_TRUE(log.queued_entries().empty());
+}
