@@ -4,9 +4,14 @@
 
 #include "common/platform.h"
 #include "services.h"
+#include "ui/kit/frame_end.h"
+#include "ui/kit/screen_host.h"
+#include "ui/kit/screen_platform.h"
+#include "ui/kit/ui_context.h"
 #include "ui/main/game_window.h"
 #include "ui/platform/display_fit.h"
 #include "ui/platform/qt_platform.h"
+#include "ui/screen_registry.h"
 #include "ui/theme/ui_theme.h"
 
 #ifdef SECT_REPORT_FIRST_FRAME
@@ -35,6 +40,14 @@ int main(int argc, char** argv) {
     UiTheme theme(services);
 
     GameWindow window(services);
+    QtScreenPlatform screen_platform(&window);
+    UiContext ui(services, theme, screen_platform, window);
+    register_game_screens(window.host());
+    // The title screen first; until it is registered the window shows its
+    // backdrop.
+    if (window.host().has_screen(QStringLiteral("ui/splash/SplashRoot"))) {
+        window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
+    }
     after_first_frame(window, [&audio] { audio.release_music(); });
 #ifdef SECT_REPORT_FIRST_FRAME
     new FirstFrameReport(window);
@@ -42,6 +55,8 @@ int main(int argc, char** argv) {
     window.show();
 
     FrameDriver driver(services.game_loop);
+    // Deferred calls, frame timers and tweens run after each frame.
+    driver.set_after_frame([&ui](double delta) { ui.frame_end().run(delta); });
     driver.start();
     return app->exec();
 }

@@ -234,4 +234,5 @@ void FrameDriver::on_tick() {
     // game time into one frame; the clock still sees up to a second.
     const double delta = std::min(_elapsed.restart() / 1000.0, 1.0);
     _loop.frame(delta);
+    if (_after_frame) _after_frame(delta);
 }

@@ -118,17 +118,20 @@ public:
 void after_first_frame(QWidget& window, std::function<void()> action);
 
 // Drives the game loop from a timer at about 60 frames a second with the
-// measured elapsed time.
+// measured elapsed time. After each GameLoop::frame it calls the after-frame
+// step with the same delta (the screens' end of frame, FrameEnd::run).
 class FrameDriver : public QObject {
     Q_OBJECT
 public:
     explicit FrameDriver(GameLoop& loop, QObject* parent = nullptr);
     void start();
     void stop();
+    void set_after_frame(std::function<void(double delta_seconds)> step) { _after_frame = std::move(step); }
 
 private:
     void on_tick();
     GameLoop& _loop;
+    std::function<void(double)> _after_frame;
     QTimer _timer;
     QElapsedTimer _elapsed;
 };

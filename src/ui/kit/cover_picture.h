@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class UiContext;
+class UiTheme;
+
+// A picture that covers the widget with its aspect ratio kept: scaled by the
+// larger of the two factors, so both sides are filled, centred, the overflow
+// cropped; never distorted. Takes no pointer input.
+class CoverPicture : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString texture READ texture_path WRITE set_texture_path)
+public:
+    CoverPicture(UiContext& ctx, QWidget* parent = nullptr);
+
+    // As NinePanel::set_texture_path.
+    void set_texture_path(const QString& path);
+    QString texture_path() const { return _path; }
+    void set_texture(const QImage& image);
+    const QImage& texture() const { return _image; }
+
+    // The part of the picture shown in a widget of `size` (exposed for tests).
+    static QRectF source_rect(QSize image_size, QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    UiTheme& _theme;
+    QString _path;
+    QImage _image;
+};

@@ -1,0 +1,83 @@
+#include "ui/kit/ui_loader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QWidget>
+
+#include "common/warning.h"
+
+// QUiLoader loads every Designer plugin of the library paths when it is made
+// (the Qt Quick one among them, ~10 ms of start-up). Our classes come from the
+// registry, so it is made while the paths are empty; they come back after.
+UiLoader::LibraryPathsCleared::LibraryPathsCleared() : taken(QCoreApplication::libraryPaths()) {
+    QCoreApplication::setLibraryPaths({});
+}
+
+UiLoader::LibraryPathsCleared::~LibraryPathsCleared() { QCoreApplication::setLibraryPaths(taken); }
+
+UiLoader::UiLoader(UiContext& ctx, QObject* parent) : UiLoader(ctx, parent, LibraryPathsCleared{}) {}
+
+UiLoader::UiLoader(UiContext& ctx, QObject* parent, const LibraryPathsCleared&) : QUiLoader(parent), _ctx(ctx) {
+    clearPluginPaths();
+    setTranslationEnabled(false);
+}
+
+void UiLoader::register_class(const QString& class_name, WidgetFactory factory) {
+    _factories.insert(class_name, std::move(factory));
+}
+
+QString UiLoader::resource_path(const QString& layout_path) {
+    return QStringLiteral(":/") + layout_path + QStringLiteral(".ui");
+}
+
+std::optional<QByteArray> UiLoader::read_layout(const QString& layout_path) const {
+    QFile file(resource_path(layout_path));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+QWidget* UiLoader::create_from(const QByteArray& ui_text, QWidget* parent) {
+    QByteArray text = ui_text;
+    QBuffer buffer(&text);
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    return load(&buffer, parent);
+}
+
+QWidget* UiLoader::load_layout(const QString& layout_path, QWidget* parent) {
+    const std::optional<QByteArray> text = read_layout(layout_path);
+    QWidget* root = text ? create_from(*text, parent) : nullptr;
+    if (!root) push_warning("[UiLoader] 加载布局失败: " + layout_path.toStdString());
+    return root;
+}
+
+void UiLoader::warn_wrong_root(const QString& layout_path, const QString& owner_tag, const char* wanted) {
+    push_warning("[" + owner_tag.toStdString() + "] 布局根控件类型不符: " + layout_path.toStdString() + " 应为 " +
+                 wanted);
+}
+
+QWidget* UiLoader::createWidget(const QString& class_name, QWidget* parent, const QString& name) {
+    auto it = _factories.constFind(class_name);
+    QWidget* w = nullptr;
+    if (it != _factories.constEnd()) {
+        w = (*it)(_ctx, parent);
+    } else {
+        w = QUiLoader::createWidget(class_name, parent, name);
+        // A class Qt does not know either may come back as the class it
+        // extends in <customwidgets>: that is still an unknown class.
+        // ("Line" is Designer's name for a QFrame.)
+        const bool stand_in = w && class_name != QLatin1String("Line") &&
+                              QLatin1String(w->metaObject()->className()) != class_name;
+        if (stand_in) {
+            delete w;
+            w = nullptr;
+        }
+        if (!w) {
+            if (!_unknown.contains(class_name)) _unknown.push_back(class_name);
+            push_warning("[UiLoader] 未知的控件类: " + class_name.toStdString());
+            return nullptr;
+        }
+    }
+    if (w) w->setObjectName(name);
+    return w;
+}

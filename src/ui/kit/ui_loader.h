@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QUiLoader>
+
+#include <functional>
+#include <optional>
+
+class UiContext;
+
+// Loads the game's layouts (Qt Designer .ui files compiled into the resources
+// under ":/ui/...") and creates our own widget classes by class name from a
+// registry of factories. A layout is named by its path without the suffix:
+// "ui/common/PopupConfirmNormal" is ":/ui/common/PopupConfirmNormal.ui".
+// In a .ui our classes are listed in <customwidgets> (with the Qt class they
+// extend), so the file opens in Qt Designer.
+//
+// The kit registers PopupLayer, NinePanel, CoverPicture, FullMask,
+// PlainLabel, PopupConfirmNormal and PopupConfirmWarn; screens add theirs in
+// register_game_widgets (src/ui/screen_registry.h).
+class UiLoader : public QUiLoader {
+    Q_OBJECT
+public:
+    using WidgetFactory = std::function<QWidget*(UiContext& ctx, QWidget* parent)>;
+
+    explicit UiLoader(UiContext& ctx, QObject* parent = nullptr);
+
+    // Adds or replaces the factory of a class name.
+    void register_class(const QString& class_name, WidgetFactory factory);
+    // The factory `new T(ctx, parent)`.
+    template <typename T>
+    void register_type(const QString& class_name) {
+        register_class(class_name, [](UiContext& ctx, QWidget* parent) -> QWidget* { return new T(ctx, parent); });
+    }
+    bool has_class(const QString& class_name) const { return _factories.contains(class_name); }
+
+    static QString resource_path(const QString& layout_path);
+    // The .ui text of a layout; none when there is no such resource.
+    std::optional<QByteArray> read_layout(const QString& layout_path) const;
+    // A widget tree from .ui text; nullptr when it cannot be built.
+    QWidget* create_from(const QByteArray& ui_text, QWidget* parent = nullptr);
+    // read_layout + create_from; nullptr with the developer warning
+    // "[UiLoader] 加载布局失败: <path>" when either fails.
+    QWidget* load_layout(const QString& layout_path, QWidget* parent = nullptr);
+    // load_layout, and the root must be a T: otherwise nullptr with a warning
+    // tagged owner_tag, and the wrong root is deleted.
+    template <typename T>
+    T* load_as(const QString& layout_path, QWidget* parent, const QString& owner_tag);
+
+    // Class names met in loads that neither the registry nor Qt knows; each
+    // also warned about when met. The registry test reads this.
+    const QStringList& unknown_classes() const { return _unknown; }
+    void clear_unknown_classes() { _unknown.clear(); }
+
+    QWidget* createWidget(const QString& class_name, QWidget* parent = nullptr,
+                          const QString& name = QString()) override;
+
+private:
+    struct LibraryPathsCleared {
+        LibraryPathsCleared();
+        ~LibraryPathsCleared();
+        QStringList taken;
+    };
+    UiLoader(UiContext& ctx, QObject* parent, const LibraryPathsCleared&);
+    void warn_wrong_root(const QString& layout_path, const QString& owner_tag, const char* wanted);
+    UiContext& _ctx;
+    QHash<QString, WidgetFactory> _factories;
+    QStringList _unknown;
+};
+
+template <typename T>
+T* UiLoader::load_as(const QString& layout_path, QWidget* parent, const QString& owner_tag) {
+    QWidget* root = load_layout(layout_path, parent);
+    if (!root) return nullptr;
+    if (auto* typed = qobject_cast<T*>(root)) return typed;
+    warn_wrong_root(layout_path, owner_tag, T::staticMetaObject.className());
+    delete root;
+    return nullptr;
+}
