@@ -44,7 +44,6 @@ const QString kTag = QStringLiteral("HelpPopup");
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 // Game text in the guide's markup: always escaped.
-QString esc(std::string_view text) { return rich_escape(qs(text)); }
 QString esc(const QString& text) { return rich_escape(text); }
 
 // The guide plays the click itself, so its close button takes the theme's
