@@ -60,6 +60,9 @@ public:
     Signal<bool> sync_pause_ui;
     // After the save on the way back to the title screen.
     Signal<> navigate_to_splash;
+    // The save on the way back to the title screen failed: the game stays
+    // open, so the progress the player asked to keep is not thrown away.
+    Signal<> back_to_splash_save_failed;
     // The program is to end; the main screen carries it out.
     Signal<> cleanup_and_quit;
 

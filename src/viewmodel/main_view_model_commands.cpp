@@ -209,8 +209,12 @@ void MainViewModelBase::_toggle_pause() {
 }
 
 void MainViewModelBase::_back_to_splash() {
-    // The way back goes on whether or not the save succeeded.
-    if (auto* saves = _services.SaveManager.get()) saves->auto_save_current_slot();
+    // Leaving after a failed save would drop the progress the player asked
+    // to keep; without a save service there is nothing to keep.
+    if (auto* saves = _services.SaveManager.get(); saves && !saves->auto_save_current_slot()) {
+        back_to_splash_save_failed.emit();
+        return;
+    }
     navigate_to_splash.emit();
 }
 

@@ -271,16 +271,26 @@ TEST_F(StartedCommandTest, TogglePauseReportsEachNewState) {
 
 // ---- Ways out of a game -----------------------------------------------------
 
-TEST_F(StartedCommandTest, BackToSplashSavesAndNavigatesAlsoWhenTheSaveFails) {
+TEST_F(StartedCommandTest, BackToSplashLeavesOnlyAfterASuccessfulSave) {
     ScopedWarningCapture capture;
     int navigations = 0;
-    ScopedConnection conn = vm().navigate_to_splash.connect([&] { ++navigations; });
+    int failures = 0;
+    ScopedConnection nav = vm().navigate_to_splash.connect([&] { ++navigations; });
+    ScopedConnection fail = vm().back_to_splash_save_failed.connect([&] { ++failures; });
+
+    // A full disk: the save is tried, the game stays.
     fake.files.set_fail_all_writes(true);
     const int writes = fake.files.write_count();
-
     vm().req_back_to_splash.emit();
-    EXPECT_GT(fake.files.write_count(), writes);  // the save was tried
+    EXPECT_GT(fake.files.write_count(), writes);
+    EXPECT_EQ(navigations, 0);
+    EXPECT_EQ(failures, 1);
+
+    // The disk has room again: the next try saves and leaves.
+    fake.files.set_fail_all_writes(false);
+    vm().req_back_to_splash.emit();
     EXPECT_EQ(navigations, 1);
+    EXPECT_EQ(failures, 1);
 }
 
 TEST_F(StartedCommandTest, QuitWithSavingAlwaysEndsTheProgram) {

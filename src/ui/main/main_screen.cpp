@@ -24,7 +24,9 @@
 
 #include <fmt/printf.h>
 
+#include "ui/common/help_popup.h"
 #include "ui/common/popup_confirm_warn.h"
+#include "ui/common/settings_popup.h"
 #include "ui/common/toast_bar.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
@@ -172,10 +174,10 @@ void MainScreen::create_toast_bar() {
 
 void MainScreen::connect_buttons() {
     if (_btn_settings) {
-        connect(_btn_settings, &QPushButton::clicked, this, [this] { open_hooked_popup(make_settings_popup, "设置"); });
+        connect(_btn_settings, &QPushButton::clicked, this, [this] { open_settings_popup(); });
     }
     if (_btn_help) {
-        connect(_btn_help, &QPushButton::clicked, this, [this] { open_hooked_popup(make_help_popup, "指南"); });
+        connect(_btn_help, &QPushButton::clicked, this, [this] { open_help_popup(); });
     }
     if (_btn_speed) connect(_btn_speed, &QPushButton::clicked, this, [this] { ui_watch_speed_ad(); });
     if (_btn_pause) {
@@ -319,13 +321,18 @@ void MainScreen::switch_page(int n) {
 
 // ---- Popups, back action, quitting ------------------------------------------------
 
-void MainScreen::open_hooked_popup(const PopupHook& hook, const char* what) {
-    if (!hook) {
-        push_warning(fmt::sprintf("[MainUI] %s弹窗尚未接入", what));
-        return;
-    }
+void MainScreen::open_settings_popup() {
     if (!_popup_layer) return;
-    if (QWidget* popup = hook(_ctx, *this)) _popup_layer->add_popup(popup);
+    auto* popup = new SettingsPopup(_ctx);
+    // Straight connections: the popup hears at once when the save on the way
+    // back fails, while it still stands.
+    connect(popup, &SettingsPopup::request_back_to_splash, this, &MainScreen::request_back_to_splash);
+    connect(popup, &SettingsPopup::request_quit_game, this, &MainScreen::open_quit_dialog);
+    _popup_layer->add_popup(popup);
+}
+
+void MainScreen::open_help_popup() {
+    if (_popup_layer) _popup_layer->add_popup(new HelpPopup(_ctx));
 }
 
 void MainScreen::handle_back() {

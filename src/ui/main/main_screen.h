@@ -51,12 +51,11 @@ public:
     // The creation steps, once, after the layout has been built.
     void setup();
 
-    // Popups of the two top-right buttons: each press adds the popup that the
-    // hook makes to the popup layer. The settings popup's requests go to
-    // request_back_to_splash and open_quit_dialog.
-    using PopupHook = std::function<QWidget*(UiContext& ctx, MainScreen& screen)>;
-    PopupHook make_settings_popup;
-    PopupHook make_help_popup;
+    // The two top-right popups: each press adds a new one to the popup
+    // layer. The settings popup's requests go to request_back_to_splash and
+    // open_quit_dialog.
+    void open_settings_popup();
+    void open_help_popup();
 
     // The system back action: nothing while a warning confirmation is open,
     // else the topmost popup is freed, else the quit dialog opens.
@@ -105,7 +104,6 @@ private:
     void show_pause_state(bool is_paused);
     void style_nav_buttons();
     void write_month_report(std::int64_t total_months);
-    void open_hooked_popup(const PopupHook& hook, const char* what);
     void on_quit_confirmed();
     void cleanup();
     void quit_game();

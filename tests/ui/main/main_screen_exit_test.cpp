@@ -9,7 +9,9 @@
 #include "managers/sect_manager.h"
 
 #include "ui/common/popup_confirm_normal.h"
+#include "ui/common/help_popup.h"
 #include "ui/common/popup_confirm_warn.h"
+#include "ui/common/settings_popup.h"
 #include "ui/ui_helper.h"
 
 namespace {
@@ -192,25 +194,24 @@ TEST_F(MainScreenExitTest, QuitDialogScreenshot) {
 
 TEST_F(MainScreenExitTest, SettingsAndGuideAddANewPopupAtEachPressAndAPageChangeFreesThem) {
     ASSERT_NE(enter(), nullptr);
-    int made = 0;
-    screen()->make_settings_popup = [&](UiContext&, MainScreen&) -> QWidget* {
-        auto* popup = new QWidget();
-        popup->setObjectName(QStringLiteral("Settings%1").arg(++made));
-        return popup;
-    };
     click(u"Layer_GlobalUI/TopRightButtons/BtnSettings");
     click(u"Layer_GlobalUI/TopRightButtons/BtnSettings");
-    EXPECT_EQ(popup_names(popups()), (QStringList{"Settings1", "Settings2"}));
-    // The guide is not wired yet: a developer warning, no popup.
     click(u"Layer_GlobalUI/TopRightButtons/BtnHelp");
-    EXPECT_TRUE(warnings.contains("[MainUI] 指南弹窗尚未接入"));
-    EXPECT_EQ(popups()->popups().size(), 2);
+    ASSERT_EQ(popups()->popups().size(), 3);
+    EXPECT_NE(qobject_cast<SettingsPopup*>(popups()->popups()[0]), nullptr);
+    EXPECT_NE(qobject_cast<SettingsPopup*>(popups()->popups()[1]), nullptr);
+    EXPECT_NE(qobject_cast<HelpPopup*>(popups()->popups()[2]), nullptr);
+    // The settings popup's quit button opens the quit dialog.
+    QMetaObject::invokeMethod(popups()->popups()[0], "request_quit_game");
+    ASSERT_NE(quit_dialog(), nullptr);
+    UIHelper::close_confirm_warn(ctx);
+    frame();
 
     // The page shown: nothing changes. Another page: every popup goes, and
     // an open warning with them.
     click(u"PageColumn/NavBar/Nav宗门");
     frame();
-    EXPECT_EQ(popups()->popups().size(), 2);
+    EXPECT_EQ(popups()->popups().size(), 3);
     UIHelper::show_confirm_warn(ctx, popups(), QStringLiteral("逐出弟子"), QStringLiteral("确定吗？"));
     click(u"PageColumn/NavBar/Nav弟子");
     frame();
