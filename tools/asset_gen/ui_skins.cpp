@@ -153,11 +153,11 @@ QImage popup_panel() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF outer(1.5, 1.5, s - 3, s - 3);
-    QLinearGradient g(0, 0, 0, s);
-    g.setColorAt(0.0, QColor::fromRgbF(0.09f, 0.14f, 0.24f, 0.97f));
-    g.setColorAt(1.0, QColor::fromRgbF(0.06f, 0.1f, 0.16f, 0.96f));
+    // Opaque and flat: the centre and the edges are tiled over panels of any
+    // size, so a gradient would show as bands, and a popup over another must
+    // hide what lies beneath.
     p.setPen(QPen(qc(C_BASE_GOLD_ALPHA80), 2.5));
-    p.setBrush(g);
+    p.setBrush(QColor::fromRgbF(0.075f, 0.12f, 0.2f, 1.0f));
     p.drawRoundedRect(outer, 12, 12);
     p.setPen(QPen(qc(C_BASE_GOLD_DARK, 0.85), 1.2));
     p.setBrush(Qt::NoBrush);
