@@ -40,7 +40,7 @@ QWidget* limbo(UiHelperState& state) {
 // A popup of the kind from its cached layout, or an empty stand-in after the
 // failure's error text.
 template <typename P>
-P* instantiate(UiContext& ctx, UiHelperState::ConfirmPopupConfig kind, const QString& path, bool& ok) {
+P* instantiate(UiContext& ctx, UiHelperState::_ConfirmPopupConfig kind, const QString& path, bool& ok) {
     UiHelperState& state = ctx.ui_helper();
     ok = false;
     if (!state._layout_cache[kind]) {

@@ -22,7 +22,7 @@ class UiContext;
 // popup open now (at most one) and one layout cache per popup kind, filled on
 // first use and never emptied.
 struct UiHelperState {
-    enum ConfirmPopupConfig { NORMAL = 0, WARN = 1 };
+    enum _ConfirmPopupConfig { NORMAL = 0, WARN = 1 };
     QPointer<PopupConfirmWarn> _active_warn_popup;
     std::optional<QByteArray> _layout_cache[2];
     // Holds the empty stand-ins answered when a layout fails; never shown.

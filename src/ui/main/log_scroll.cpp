@@ -203,8 +203,8 @@ void LogScroll::style_tabs() {
 }
 
 void LogScroll::style_masks() {
-    const std::pair<QPushButton*, bool> masks[2] = {{_mask_task_button, _mask_task},
-                                                    {_mask_disciple_button, _mask_disciple}};
+    const std::pair<QPushButton*, bool> masks[2] = {{_mask_task_button, log_mask.task},
+                                                    {_mask_disciple_button, log_mask.disciple}};
     for (const auto& [btn, on] : masks) {
         if (!btn) continue;
         if (on) {
@@ -228,9 +228,9 @@ void LogScroll::select_tab(int tab) {
 
 void LogScroll::toggle_mask(const std::string& log_type) {
     if (log_type == LOG_TYPE_TASK) {
-        _mask_task = !_mask_task;
+        log_mask.task = !log_mask.task;
     } else if (log_type == LOG_TYPE_DISCIPLE) {
-        _mask_disciple = !_mask_disciple;
+        log_mask.disciple = !log_mask.disciple;
     } else {
         return;
     }
@@ -258,8 +258,8 @@ bool LogScroll::passes(const Entry& entry) const {
         default:
             break;
     }
-    if (_mask_task && kind == LOG_TYPE_TASK) return false;
-    if (_mask_disciple && kind == LOG_TYPE_DISCIPLE) return false;
+    if (log_mask.task && kind == LOG_TYPE_TASK) return false;
+    if (log_mask.disciple && kind == LOG_TYPE_DISCIPLE) return false;
     return true;
 }
 

@@ -53,8 +53,8 @@ public:
     void clear_log();
 
     int current_filter_tab() const { return _current_filter_tab; }
-    bool task_masked() const { return _mask_task; }
-    bool disciple_masked() const { return _mask_disciple; }
+    bool task_masked() const { return log_mask.task; }
+    bool disciple_masked() const { return log_mask.disciple; }
     const std::deque<Entry>& log_cache() const { return _log_cache; }
     // The line of one entry: "%d年%d月：" and its text.
     static QString line_text(const Entry& entry);
@@ -81,8 +81,11 @@ private:
     UiContext& _ctx;
     std::deque<Entry> _log_cache;
     int _current_filter_tab = TAB_ALL;
-    bool _mask_task = false;
-    bool _mask_disciple = false;
+    // Kinds hidden from every tab; both shown at start.
+    struct LogMask {
+        bool task = false;
+        bool disciple = false;
+    } log_mask;
     // Lines now in the document, one per entry that passed the filter.
     std::size_t _shown_lines = 0;
     bool _entered = false;
