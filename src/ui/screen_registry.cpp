@@ -1,5 +1,7 @@
 #include "ui/screen_registry.h"
 
+#include "ui/common/disciple_avatar.h"
+#include "ui/common/disciple_picker_popup.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
 
@@ -11,5 +13,6 @@ void register_game_screens(ScreenHost& host) {
 void register_game_widgets(UiLoader& loader) {
     // One line per widget class that a screen's layout names:
     // loader.register_type<Class>("Class").
-    (void)loader;
+    loader.register_type<DiscipleAvatar>(QStringLiteral("DiscipleAvatar"));
+    loader.register_type<DisciplePickerPopup>(QStringLiteral("DisciplePickerPopup"));
 }
