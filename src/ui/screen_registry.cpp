@@ -2,6 +2,8 @@
 
 #include "ui/common/disciple_avatar.h"
 #include "ui/common/disciple_picker_popup.h"
+#include "ui/disciple/disciple_card.h"
+#include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
 
@@ -15,4 +17,6 @@ void register_game_widgets(UiLoader& loader) {
     // loader.register_type<Class>("Class").
     loader.register_type<DiscipleAvatar>(QStringLiteral("DiscipleAvatar"));
     loader.register_type<DisciplePickerPopup>(QStringLiteral("DisciplePickerPopup"));
+    loader.register_type<DiscipleCard>(QStringLiteral("DiscipleCard"));
+    loader.register_type<DiscipleListPage>(QStringLiteral("DiscipleListPage"));
 }
