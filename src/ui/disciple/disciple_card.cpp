@@ -158,7 +158,12 @@ void DiscipleCard::enter_tree() {
         }
         _style_selected = selected;
     }
-    if (_detail) _ctx.theme.apply_button_styles(_detail);
+    if (_detail) {
+        _ctx.theme.apply_button_styles(_detail);
+        QFont font = _detail->font();
+        font.setPixelSize(15);
+        _detail->setFont(font);
+    }
 
     set_font_size(_name, 18);
     set_text_color(_name, UiStyleManager::C_SEM_TEXT_PRIMARY);

@@ -140,6 +140,7 @@ void DiscipleListPage::style_controls() {
     if (_recruit) {
         _ctx.theme.apply_primary_button_styles(_recruit);
         _recruit->setMinimumHeight(52);
+        set_label_look(_recruit, nullptr, 18);
         _recruit->setText(recruit_cost_text("招募新弟子（%d灵石）"));
     }
     if (_sort) _ctx.theme.apply_secondary_button_styles(_sort);
