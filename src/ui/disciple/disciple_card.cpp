@@ -111,7 +111,7 @@ bool DiscipleCard::event(QEvent* event) {
         case QEvent::ParentChange:
         case QEvent::Show:
         case QEvent::Hide:
-            update_tree_state();
+            update_tree_state(event->type());
             break;
         default:
             break;
@@ -119,8 +119,13 @@ bool DiscipleCard::event(QEvent* event) {
     return handled;
 }
 
-void DiscipleCard::update_tree_state() {
-    // A card on its way out (free_later hides it) has left.
+void DiscipleCard::update_tree_state(QEvent::Type why) {
+    // Hidden: it leaves only on its way out (free_later hides it). Asked
+    // without the context, which the window's own teardown outlives.
+    if (why == QEvent::Hide) {
+        if (_in_tree && FrameEnd::is_freeing(this)) leave_tree();
+        return;
+    }
     const bool now = _ctx.frame_end().in_tree(this);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QLabel>
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -69,7 +70,7 @@ protected:
 
 private:
     void bind_controls();
-    void update_tree_state();
+    void update_tree_state(QEvent::Type why);
     void enter_tree();
     void leave_tree();
     void show_record(const DiscipleData& d);

@@ -48,7 +48,11 @@ QString recruit_cost_text(const char* format) {
 
 DiscipleListPage::DiscipleListPage(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
-DiscipleListPage::~DiscipleListPage() { _view_refresh.disconnect(); }
+DiscipleListPage::~DiscipleListPage() {
+    _view_refresh.disconnect();
+    // Gives back the gesture recognizer that grabbing registered.
+    if (_scroll && QScroller::hasScroller(_scroll->viewport())) QScroller::ungrabGesture(_scroll->viewport());
+}
 
 DiscipleListPage* DiscipleListPage::create(UiContext& ctx, QWidget* parent) {
     auto* page = ctx.loader().load_as<DiscipleListPage>(QStringLiteral("ui/disciple/DiscipleListPage"), parent, kTag);
@@ -90,12 +94,12 @@ bool DiscipleListPage::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
         case QEvent::ParentChange:
-            update_tree_state();
+            update_tree_state(event->type());
             break;
         case QEvent::Show:
         case QEvent::Hide: {
             const bool was_in_tree = _in_tree;
-            update_tree_state();
+            update_tree_state(event->type());
             // Shown again, or the page holding it shown or hidden, while it
             // is not hidden itself: draw anew and make any connection that
             // went missing. Entering the tree drew it already.
@@ -111,7 +115,13 @@ bool DiscipleListPage::event(QEvent* event) {
     return handled;
 }
 
-void DiscipleListPage::update_tree_state() {
+void DiscipleListPage::update_tree_state(QEvent::Type why) {
+    // Hidden: it leaves only on its way out (free_later hides it). Asked
+    // without the context, which the window's own teardown outlives.
+    if (why == QEvent::Hide) {
+        if (_in_tree && FrameEnd::is_freeing(this)) leave_tree();
+        return;
+    }
     const bool now = _ctx.frame_end().in_tree(this);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();

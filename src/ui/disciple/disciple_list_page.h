@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QLabel>
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -87,7 +88,7 @@ protected:
 
 private:
     void bind_controls();
-    void update_tree_state();
+    void update_tree_state(QEvent::Type why);
     void enter_tree();
     void leave_tree();
     void style_controls();

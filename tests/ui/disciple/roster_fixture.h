@@ -30,6 +30,9 @@ protected:
         host->show();
     }
 
+    // The screens go before the context they were made with.
+    ~RosterScreenTest() override { delete host; }
+
     DiscipleManagerBase& roster() { return *world.services.DiscipleManager; }
     DiscipleViewModelBase& vm() { return *world.services.DiscipleViewModel; }
 
