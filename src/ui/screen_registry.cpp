@@ -3,6 +3,8 @@
 #include "ui/common/disciple_avatar.h"
 #include "ui/common/disciple_picker_popup.h"
 #include "ui/common/toast_bar.h"
+#include "ui/disciple/disciple_card.h"
+#include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/main/global_layer.h"
@@ -27,4 +29,6 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<GlobalLayer>(QStringLiteral("GlobalLayer"));
     loader.register_type<LogScroll>(QStringLiteral("LogScroll"));
     loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
+    loader.register_type<DiscipleCard>(QStringLiteral("DiscipleCard"));
+    loader.register_type<DiscipleListPage>(QStringLiteral("DiscipleListPage"));
 }
