@@ -117,6 +117,7 @@ void BuildConfirmPopup::_render() {
         line->addStretch(1);
         line->addWidget(value);
         _cost_box->layout()->addWidget(row);
+        row->show();
     }
     if (rows == 0) {
         QLabel* tip = add_residence_line(_cost_box, QStringLiteral("此类型居所无需消耗资源"),

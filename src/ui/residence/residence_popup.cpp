@@ -213,7 +213,11 @@ void ResidencePopup::_refresh_list() {
                            QString::fromStdString(fmt::sprintf("【%s】共 %d 座", group.name,
                                                                static_cast<std::int64_t>(members.size()))),
                            group.color, 18);
-        for (const Variant* res : members) _content_box->layout()->addWidget(_make_card(*res, QString::fromUtf8(group.type)));
+        for (const Variant* res : members) {
+            QWidget* card = _make_card(*res, QString::fromUtf8(group.type));
+            _content_box->layout()->addWidget(card);
+            card->show();
+        }
     }
     if (!any) {
         QLabel* hint = add_residence_line(_content_box, QStringLiteral("宗门尚未建造任何居所，请点击上方按钮开始建造"),

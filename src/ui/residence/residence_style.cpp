@@ -36,6 +36,8 @@ QLabel* add_residence_line(QWidget* parent, const QString& text, const Color& co
     label->setWordWrap(true);
     style_residence_label(label, color, pixel_size);
     if (parent && parent->layout()) parent->layout()->addWidget(label);
+    // Shown now, not on the next turn of the event loop as a layout would.
+    label->show();
     return label;
 }
 
