@@ -46,9 +46,9 @@ void BuildConfirmPopup::_setup() {
     _warning = find_control<QLabel>(this, path(u"WarningLabel"), kTag);
     _confirm_btn = find_control<QPushButton>(this, path(u"BtnRow/ConfirmBtn"), kTag);
     auto* cancel_btn = find_control<QPushButton>(this, path(u"BtnRow/CancelBtn"), kTag);
-    style_residence_label(_title, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 18);
+    style_residence_label(_title, UiStyleManager::C_SEM_TEXT_TITLE, 18);
     style_residence_label(find_control<QLabel>(this, path(u"SubtitleLabel"), kTag),
-                          UiStyleManager::C_SCENE_SECT_TEXT_SUBTITLE, 14);
+                          UiStyleManager::C_SEM_TEXT_SECONDARY, 14);
     style_residence_label(_warning, UiStyleManager::COLOR_LOG_FAIL, 13);
     make_plain(_title);
     make_plain(_warning);
@@ -104,7 +104,7 @@ void BuildConfirmPopup::_render() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 2, 8, 2);
         auto* name = new PlainLabel(QString::fromUtf8(entry.name), row);
-        style_residence_label(name, UiStyleManager::C_SCENE_SECT_RES_NAME, 15);
+        style_residence_label(name, UiStyleManager::C_SEM_TEXT_PRIMARY, 15);
         const std::string amount = is_short ? fmt::sprintf("不足（%d / %d）", have, need) : fmt::sprintf("%d / %d", have, need);
         auto* value = new PlainLabel(QString::fromStdString(amount), row);
         value->setObjectName(QStringLiteral("Amount_%1").arg(QString::fromUtf8(entry.key)));

@@ -16,7 +16,7 @@ class QPushButton;
 class BuildConfirmPopup : public PopupWindow {
     Q_OBJECT
 public:
-    static constexpr QSize kWindowSize{480, 440};
+    static constexpr QSize kWindowSize{480, 380};
 
     explicit BuildConfirmPopup(UiContext& ctx, QWidget* parent = nullptr);
     // The popup from its layout, styled, connected and rendered once without

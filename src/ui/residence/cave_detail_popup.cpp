@@ -52,6 +52,7 @@ void CaveDetailPopup::enter_tree() { popup_centered(kWindowSize); }
 void CaveDetailPopup::_setup() {
     UIHelper::create_nine_panel(ctx(), this);
     _detail_box = find_control<QWidget>(this, u"OuterVBox/DetailScroll/DetailBox", kTag);
+    make_scroll_clear(find_control_quiet<QWidget>(this, u"OuterVBox/DetailScroll"));
     _rename_panel = find_control<QWidget>(this, u"OuterVBox/RenamePanel", kTag);
     _name_edit = find_control<QLineEdit>(this, u"OuterVBox/RenamePanel/RenameVBox/NameLineEdit", kTag);
     _upgrade_btn = find_control<QPushButton>(this, u"OuterVBox/BottomRow/UpgradeBtn", kTag);
@@ -60,7 +61,7 @@ void CaveDetailPopup::_setup() {
     auto* reset_btn = find_control<QPushButton>(this, u"OuterVBox/RenamePanel/RenameVBox/RenameBtnRow/ResetNameBtn", kTag);
 
     style_residence_label(find_control<QLabel>(this, u"OuterVBox/TopBar/TitleLabel", kTag),
-                          UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 26);
+                          UiStyleManager::C_SEM_TEXT_TITLE, 26);
     style_residence_label(find_control<QLabel>(this, u"OuterVBox/RenamePanel/RenameVBox/RenameTitle", kTag),
                           UiStyleManager::C_SCENE_SECT_DONGZHU, 20);
     if (_rename_panel) set_style_override(_rename_panel, StyleSlot::Panel, UiStyleManager::create_panel_style());

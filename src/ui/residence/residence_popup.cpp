@@ -87,9 +87,10 @@ void ResidencePopup::_setup() {
     _content_box = find_control<QWidget>(this, content_path(u"ContentScroll/ContentBox"), kTag);
     if (auto* scroll = find_control<QScrollArea>(this, content_path(u"ContentScroll"), kTag)) {
         QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+        make_scroll_clear(scroll);
     }
     style_residence_label(find_control<QLabel>(this, content_path(u"TopBar/TitleLabel"), kTag),
-                          UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 22);
+                          UiStyleManager::C_SEM_TEXT_TITLE, 22);
 
     auto* close_btn = find_control<QPushButton>(this, content_path(u"TopBar/CloseBtn"), kTag);
     _build_outer = find_control<QPushButton>(this, content_path(u"BuildRowPanel/BuildRow/BuildOuterBtn"), kTag);

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
 
 #include <charconv>
 
@@ -68,4 +69,12 @@ void clear_residence_box(QWidget* box) {
     if (QLayout* l = box->layout()) {
         while (QLayoutItem* item = l->takeAt(0)) delete item;
     }
+}
+
+void make_scroll_clear(QWidget* scroll_area) {
+    auto* area = qobject_cast<QScrollArea*>(scroll_area);
+    if (!area) return;
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
 }

@@ -40,6 +40,9 @@ std::string residence_occupant_name(Services& services, const std::string& id_te
 // nothing without the log.
 void residence_log(Services& services, const std::string& text, const Color& color);
 
+// A scroll area that shows what lies beneath it (the popup's panel).
+void make_scroll_clear(QWidget* scroll_area);
+
 // Frees every child widget of box at the end of the frame and takes it out
 // of box's layout at once, so new content can follow in the same frame.
 void clear_residence_box(QWidget* box);
