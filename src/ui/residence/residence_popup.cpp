@@ -68,7 +68,9 @@ const char* kCardUidProperty = "residence_uid";
 ResidencePopup::ResidencePopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
 ResidencePopup::~ResidencePopup() {
-    // The sub-popups are children and go with the popup.
+    // The sub-popups are children and go with the popup. The scroller's
+    // gesture recogniser is only freed when it is let go.
+    if (_scroll_viewport) QScroller::ungrabGesture(_scroll_viewport);
     _sect_connection.disconnect();
     _roster_connection.disconnect();
 }
@@ -86,7 +88,8 @@ void ResidencePopup::_setup() {
     if (_mask) _mask->installEventFilter(this);
     _content_box = find_control<QWidget>(this, content_path(u"ContentScroll/ContentBox"), kTag);
     if (auto* scroll = find_control<QScrollArea>(this, content_path(u"ContentScroll"), kTag)) {
-        QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+        _scroll_viewport = scroll->viewport();
+        QScroller::grabGesture(_scroll_viewport, QScroller::TouchGesture);
         make_scroll_clear(scroll);
     }
     style_residence_label(find_control<QLabel>(this, content_path(u"TopBar/TitleLabel"), kTag),

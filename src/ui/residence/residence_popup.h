@@ -53,6 +53,7 @@ private:
     QPointer<QWidget> _mask;
     QPointer<QWidget> _main_panel;
     QPointer<QWidget> _content_box;
+    QPointer<QWidget> _scroll_viewport;
     QPointer<QPushButton> _build_outer;
     QPointer<QPushButton> _build_inner;
     QPointer<QPushButton> _build_cave;
