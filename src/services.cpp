@@ -20,6 +20,7 @@
 #include "managers/training_manager.h"
 #include "viewmodel/disciple_view_model.h"
 #include "viewmodel/main_view_model.h"
+#include "viewmodel/sect_sand_box_view_model.h"
 
 Services::Services(Platform platform)
     : files(platform.files),
@@ -47,7 +48,8 @@ Services::Services(Platform platform)
       AlchemyManager(std::make_unique<AlchemyManagerBase>(*this)),
       FieldManager(std::make_unique<FieldManagerBase>(*this)),
       DiscipleViewModel(std::make_unique<DiscipleViewModelBase>(*this)),
-      MainViewModel(std::make_unique<MainViewModelBase>(*this)) {}
+      MainViewModel(std::make_unique<MainViewModelBase>(*this)),
+      SectSandBoxViewModel(std::make_unique<SectSandBoxViewModelBase>(*this)) {}
 
 Services::~Services() = default;
 
@@ -81,6 +83,8 @@ void Services::start_all() {
     SectManager->start();
     TaskHallManager->start();
     TrainingManager->start();
+    // The sect map's cache reads the month's outcome, so it refreshes last.
+    SectSandBoxViewModel->start();
     GameTimeManager->start();
 
     // The frame steps, after the tasks that wait for the next frame: the

@@ -21,6 +21,7 @@ class MartialSkillManagerBase;
 class MineManagerBase;
 class ResourceManagerBase;
 class SaveManagerBase;
+class SectSandBoxViewModelBase;
 class SectManagerBase;
 class SkillManagerBase;
 class SutraManagerBase;
@@ -77,6 +78,7 @@ public:
     // View models.
     std::unique_ptr<DiscipleViewModelBase> DiscipleViewModel;
     std::unique_ptr<MainViewModelBase> MainViewModel;
+    std::unique_ptr<SectSandBoxViewModelBase> SectSandBoxViewModel;
 
 private:
     bool _started = false;

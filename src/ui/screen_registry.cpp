@@ -10,7 +10,13 @@
 #include "ui/main/global_layer.h"
 #include "ui/main/log_scroll.h"
 #include "ui/main/main_screen.h"
+#include "ui/residence/build_confirm_popup.h"
+#include "ui/residence/cave_detail_popup.h"
+#include "ui/residence/residence_popup.h"
 #include "ui/save/save_select_popup.h"
+#include "ui/sect/sand_box_map_picture.h"
+#include "ui/sect/sect_sand_box_panel.h"
+#include "ui/sect/sect_tab_root.h"
 #include "ui/splash/splash_root.h"
 
 void register_game_screens(ScreenHost& host) {
@@ -31,4 +37,10 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
     loader.register_type<DiscipleCard>(QStringLiteral("DiscipleCard"));
     loader.register_type<DiscipleListPage>(QStringLiteral("DiscipleListPage"));
+    loader.register_type<SectTabRoot>(QStringLiteral("SectTabRoot"));
+    loader.register_type<SectSandBoxPanel>(QStringLiteral("SectSandBoxPanel"));
+    loader.register_type<SandBoxMapPicture>(QStringLiteral("SandBoxMapPicture"));
+    loader.register_type<ResidencePopup>(QStringLiteral("ResidencePopup"));
+    loader.register_type<BuildConfirmPopup>(QStringLiteral("BuildConfirmPopup"));
+    loader.register_type<CaveDetailPopup>(QStringLiteral("CaveDetailPopup"));
 }
