@@ -43,11 +43,16 @@ int main(int argc, char** argv) {
     GameWindow window(services);
     QtScreenPlatform screen_platform(&window);
     UiContext ui(services, theme, screen_platform, window);
-    // Every screen of the game (src/ui/screen_registry.cpp); the title
-    // screen comes first.
+    // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
-    window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
-    after_first_frame(window, [&audio] { audio.release_music(); });
+    // The window appears at once on its navy backdrop, which the title
+    // picture continues; the title screen follows right after that first
+    // frame: decoding its full-screen picture alone takes about as long as a
+    // bare window needs to appear.
+    after_first_frame(window, [&window, &audio] {
+        window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
+        audio.release_music();
+    });
 #ifdef SECT_REPORT_FIRST_FRAME
     new FirstFrameReport(window);
 #endif
