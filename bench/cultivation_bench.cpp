@@ -32,6 +32,9 @@ namespace {
 
 void fill_roster(Services& services, Random& random, int count) {
     const Variant& residences = services.SectManager->residence_list;
+    // In bulk mode each addition only notes the change: the indexes are built
+    // and the rank check runs once at the end instead of once per record.
+    services.DiscipleManager->start_bulk_settle();
     for (int i = 0; i < count; ++i) {
         std::vector<TalentEntry> talents;
         std::vector<std::string> taken;
@@ -56,6 +59,7 @@ void fill_roster(Services& services, Random& random, int count) {
         d->mark_attr_cache_dirty();
         services.DiscipleManager->add_disciple(d);
     }
+    services.DiscipleManager->end_bulk_settle();
 }
 
 // ---- The bare loop ------------------------------------------------------------

@@ -296,17 +296,17 @@ private:
         Table _master;
         Table _martial;
     };
-    // The levels of the four houses by rank, read at the start of every slice
-    // of a run: nothing a slice does upgrades a building.
+    // The levels of the four houses by rank.
     using HouseLevels = std::array<int, 4>;
     struct CultivationRun {
         bool open = false;
-        DiscipleList roster;  // the snapshot taken at the start
+        // The snapshot taken at the start. Plain pointers: a record that
+        // leaves the roster meanwhile is kept alive by _kept_alive.
+        std::vector<DiscipleData*> roster;
         std::size_t next = 0;
         double delta_months = 0.0;
         std::function<void()> on_done;
         LibraryGrades grades;
-        HouseLevels house_levels{};
         // Records taken out of the roster since the snapshot, and whether the
         // whole roster was replaced (a load): neither is settled any more.
         std::vector<const DiscipleData*> removed;
@@ -317,6 +317,16 @@ private:
     double _dwelling_bonus(const DiscipleData& d, const HouseLevels* levels) const;
     double _monthly_gain(const DiscipleData& d, const HouseLevels* levels) const;
     void _cultivate(const DisciplePtr& d, double delta_months, const HouseLevels* levels);
+    // What a slice of a run reads for every disciple, taken once at its start
+    // (see disciple_manager_cultivation.cpp).
+    struct Slice;
+    void _cultivate_in_slice(DiscipleData& d, double months, Slice& slice);
+    // The owning pointer of a record of the open run's snapshot: the roster's,
+    // or the one kept since it left.
+    DisciplePtr _owner_of(const DiscipleData& d) const;
+    // A record leaves the roster: while a run is open or a pass is under way
+    // it is kept alive, so that the snapshot's pointers stay valid.
+    void _keep_while_cultivating(const DisciplePtr& d);
     // Works through the open run; with the budget, stops after the disciple
     // that spends it and resumes next frame.
     void _run_cultivation(bool budgeted);
@@ -342,9 +352,12 @@ private:
     ScopedConnection _rank_check_connection;
     CultivationRun _cultivation;
     // Passes of _run_cultivation under way (a death's handlers may start
-    // one inside another), and the snapshots of runs finished meanwhile.
+    // one inside another), and the records that left the roster while a run
+    // was open or a pass under way; freed once neither is.
     int _cultivation_passes = 0;
-    std::vector<DiscipleList> _spent_snapshots;
+    DiscipleList _kept_alive;
+    // The last snapshot's buffer, reused by the next run.
+    std::vector<DiscipleData*> _snapshot_spare;
     // Tells each run (and the frame callback it left waiting) from the next.
     std::uint64_t _cultivation_run_id = 0;
 };

@@ -160,6 +160,7 @@ bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
     std::erase(disciples, d);
     _disciple_id_map.erase(it);
     if (_cultivation.open) _cultivation.removed.push_back(d.get());
+    _keep_while_cultivating(d);
     disciple_removed.emit(id);
     _raise_list_change();
     return true;
@@ -288,6 +289,7 @@ Variant DiscipleManagerBase::get_save_data() const {
 
 void DiscipleManagerBase::restore_data(const Variant& data) {
     if (_cultivation.open) _cultivation.roster_replaced = true;
+    for (const auto& d : disciples) _keep_while_cultivating(d);
     disciples.clear();
     _disciple_id_map.clear();
 
