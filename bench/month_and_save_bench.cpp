@@ -30,6 +30,7 @@
 #include "managers/disciple_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/save_manager.h"
+#include "managers/sect_manager.h"
 #include "managers/task_hall_manager.h"
 #include "managers/training_manager.h"
 #include "services.h"
@@ -231,8 +232,9 @@ void pass(Random& random, std::vector<Disciple>& disciples, Side& me, Side& band
 // One whole month, the same month every iteration. The game is made once,
 // played a few months (so that tasks, posts and trips are under way) and
 // saved; each iteration puts that slot file back, loads it, reseeds the
-// draws and delivers what the load left for the next frame, all untimed, and
-// then times the one frame that settles the month: the settlement with the
+// draws, delivers what the load left for the next frame and warms what a
+// running game has warm, all untimed, and then times the one frame that
+// settles the month: the settlement with the
 // cultivation, every month handler, and the delivery of the month's log.
 //
 // The baseline is the month's two walks over every disciple done bare over
@@ -259,11 +261,18 @@ struct MonthGame {
     // The fake ticks never move, so the month settles within the frame.
     void play_month() { services.game_loop.frame(GameData::BASE_SECONDS_PER_MONTH); }
 
+    // A load leaves every disciple's attribute cache and residence hint cold,
+    // which only the first month after it pays for; in a game under way the
+    // month before has warmed them, as here.
     void restore() {
         fake.files.files[kSlot] = slot;  // a month's autosave may have written it
         services.SaveManager->load_slot_save(0);
         random.seed(kSeed);
         services.game_loop.frame(0.0);
+        for (const auto& d : services.DiscipleManager->disciples) {
+            d->calc_final_attr(0);
+            services.SectManager->residence_of(*d);
+        }
     }
 
     FakePlatform fake;

@@ -151,3 +151,18 @@ private:
     std::int64_t current_total_months() const;
     void rebuild_attr_cache() const;
 };
+
+// Asks for the whole of a record ahead of a walk over the roster: the records
+// live apart and a large roster is far bigger than the cache, so a walk that
+// fetches a few places ahead overlaps the waits instead of taking them one
+// after another. Always inlined: g++ drops a call to a function that only
+// prefetches.
+[[gnu::always_inline]] inline void prefetch_record(const DiscipleData* d) {
+    if (d == nullptr) return;
+    const char* p = reinterpret_cast<const char*>(d);
+    for (std::size_t at = 0; at < sizeof(DiscipleData); at += 64) __builtin_prefetch(p + at);
+}
+
+// Records this many places ahead of the one in hand.
+inline constexpr std::size_t RECORD_PREFETCH_DISTANCE = 6;
+

@@ -93,7 +93,7 @@ constexpr std::size_t kCacheLine = 64;
 
 // The record's fields the month reads: from its start to the residence uid
 // (a fixed span, so the requests unroll).
-[[gnu::always_inline]] inline void prefetch_record(const DiscipleData& d) {
+[[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {
     const char* begin = reinterpret_cast<const char*>(&d);
     const char* end = reinterpret_cast<const char*>(&d.residence_uid + 1);
     for (const char* p = begin; p < end; p += kCacheLine) __builtin_prefetch(p);
@@ -292,7 +292,7 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
     while (still_mine() && _cultivation.next < _cultivation.roster.size()) {
         const auto& roster = _cultivation.roster;
         if (const std::size_t ahead = _cultivation.next + kRecordsAhead; ahead < roster.size() && roster[ahead]) {
-            prefetch_record(*roster[ahead]);
+            prefetch_month_fields(*roster[ahead]);
         }
         if (const std::size_t ahead = _cultivation.next + kSkillsAhead; ahead < roster.size() && roster[ahead]) {
             prefetch_skills(roster[ahead]->learned_skills);
