@@ -270,8 +270,11 @@ private:
     class LibraryGrades {
     public:
         void take(const Services& services);
-        std::optional<int> master(std::int64_t id) const { return _master.find(id); }
-        std::optional<int> martial(std::int64_t id) const { return _martial.find(id); }
+        // The grade (0..3), or -1 for an id neither library holds. A plain
+        // int: an optional read back whole after its parts were stored stalls
+        // the month's loop on every library entry.
+        int master(std::int64_t id) const { return _master.find(id); }
+        int martial(std::int64_t id) const { return _martial.find(id); }
 
     private:
         // Library ids are handed out from 1 upwards, so a list indexed by id
@@ -283,15 +286,11 @@ private:
             void clear();
             void add(std::int64_t id, int grade);
             void finish();
-            std::optional<int> find(std::int64_t id) const {
-                if (id >= 0 && id < static_cast<std::int64_t>(by_id.size())) {
-                    const int grade = by_id[static_cast<std::size_t>(id)];
-                    if (grade >= 0) return grade;
-                    return std::nullopt;
-                }
-                return far_ids.empty() ? std::nullopt : find_far(id);
+            int find(std::int64_t id) const {
+                if (id >= 0 && id < static_cast<std::int64_t>(by_id.size())) return by_id[static_cast<std::size_t>(id)];
+                return far_ids.empty() ? -1 : find_far(id);
             }
-            std::optional<int> find_far(std::int64_t id) const;
+            int find_far(std::int64_t id) const;
         };
         Table _master;
         Table _martial;

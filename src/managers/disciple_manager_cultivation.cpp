@@ -137,17 +137,18 @@ void DiscipleManagerBase::LibraryGrades::Table::add(std::int64_t id, int grade) 
         if (by_id[at] < 0) by_id[at] = static_cast<std::int8_t>(GameData::clamp_grade(grade));
         return;
     }
-    far_ids.emplace_back(id, grade);
+    // Clamped as the training clamps it, so that -1 only ever means "absent".
+    far_ids.emplace_back(id, GameData::clamp_grade(grade));
 }
 
 void DiscipleManagerBase::LibraryGrades::Table::finish() {
     std::stable_sort(far_ids.begin(), far_ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-std::optional<int> DiscipleManagerBase::LibraryGrades::Table::find_far(std::int64_t id) const {
+int DiscipleManagerBase::LibraryGrades::Table::find_far(std::int64_t id) const {
     const auto it = std::lower_bound(far_ids.begin(), far_ids.end(), id,
                                      [](const auto& entry, std::int64_t key) { return entry.first < key; });
-    if (it == far_ids.end() || it->first != id) return std::nullopt;
+    if (it == far_ids.end() || it->first != id) return -1;
     return it->second;
 }
 
@@ -357,6 +358,41 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
     _cultivate(d, delta_months, nullptr);
 }
 
+// Inlined into the month's loop, as is the martial training: only this file calls them.
+[[gnu::always_inline]] inline void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_months) {
+    if (d.learned_skills.empty()) return;
+    const double gain = kMasterExpPerMonth * (1.0 + d.comprehension / kMasterComprehensionDivisor) * delta_months;
+    bool layer_gained = false;
+    for (auto& entry : d.learned_skills) {
+        int grade = entry.grade;
+        if (!entry.from_library) {
+            if (grade < 0) continue;  // not in the catalogue
+        } else {
+            grade = _cultivation.grades.master(entry.library_id);
+            if (grade < 0) continue;  // in neither library
+        }
+        layer_gained |= train_layers(entry, kMasterSteps, grade, gain);
+    }
+    // Master-skill layers feed the final attributes.
+    if (layer_gained) d.mark_attr_cache_dirty();
+}
+
+[[gnu::always_inline]] inline void DiscipleManagerBase::_train_martial_skills(DiscipleData& d, double delta_months) {
+    if (d.martial_skills.empty()) return;
+    const double gain = kMartialExpPerMonth * delta_months;
+    for (auto& entry : d.martial_skills) {
+        int grade = entry.grade;
+        if (!entry.from_library) {
+            if (grade < 0) continue;  // not in the catalogue
+        } else {
+            grade = _cultivation.grades.martial(entry.library_id);
+            if (grade < 0) continue;  // in neither library
+        }
+        // Moves do not feed the final attributes: the cache stays valid.
+        train_layers(entry, kMartialSteps, grade, gain);
+    }
+}
+
 // The same steps as _cultivate, with what the slice has read beforehand.
 void DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, double months, Slice& slice) {
     if (d.is_fallen()) return;
@@ -439,38 +475,3 @@ double DiscipleManagerBase::_dwelling_bonus(const DiscipleData& d, const HouseLe
     return 1.0 + static_cast<double>(level) * kDwellingBonusPerLevel;
 }
 
-void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_months) {
-    if (d.learned_skills.empty()) return;
-    const double gain = kMasterExpPerMonth * (1.0 + d.comprehension / kMasterComprehensionDivisor) * delta_months;
-    bool layer_gained = false;
-    for (auto& entry : d.learned_skills) {
-        int grade = entry.grade;
-        if (!entry.from_library) {
-            if (grade < 0) continue;  // not in the catalogue
-        } else {
-            const auto found = _cultivation.grades.master(entry.library_id);
-            if (!found) continue;
-            grade = *found;
-        }
-        layer_gained |= train_layers(entry, kMasterSteps, grade, gain);
-    }
-    // Master-skill layers feed the final attributes.
-    if (layer_gained) d.mark_attr_cache_dirty();
-}
-
-void DiscipleManagerBase::_train_martial_skills(DiscipleData& d, double delta_months) {
-    if (d.martial_skills.empty()) return;
-    const double gain = kMartialExpPerMonth * delta_months;
-    for (auto& entry : d.martial_skills) {
-        int grade = entry.grade;
-        if (!entry.from_library) {
-            if (grade < 0) continue;  // not in the catalogue
-        } else {
-            const auto found = _cultivation.grades.martial(entry.library_id);
-            if (!found) continue;
-            grade = *found;
-        }
-        // Moves do not feed the final attributes: the cache stays valid.
-        train_layers(entry, kMartialSteps, grade, gain);
-    }
-}
