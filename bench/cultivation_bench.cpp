@@ -28,10 +28,17 @@
 #include "managers/skill_manager.h"
 #include "services.h"
 
+#include "bare_cultivation.h"
+
 namespace {
+
+using namespace bare_cultivation;
 
 void fill_roster(Services& services, Random& random, int count) {
     const Variant& residences = services.SectManager->residence_list;
+    // In bulk mode each addition only notes the change: the indexes are built
+    // and the rank check runs once at the end instead of once per record.
+    services.DiscipleManager->start_bulk_settle();
     for (int i = 0; i < count; ++i) {
         std::vector<TalentEntry> talents;
         std::vector<std::string> taken;
@@ -56,88 +63,7 @@ void fill_roster(Services& services, Random& random, int count) {
         d->mark_attr_cache_dirty();
         services.DiscipleManager->add_disciple(d);
     }
-}
-
-// ---- The bare loop ------------------------------------------------------------
-// A plain array of the same records, walked in order; what a service lookup
-// answers (final attributes, bonuses, the grades of the techniques) is taken
-// once beforehand into plain arrays beside it.
-
-struct BareSkill {
-    int max_layer;
-    double fix_exp;
-};
-
-struct BareInputs {
-    double speed;                 // final cultivation speed
-    double comprehension_factor;  // 1 + final comprehension / 100
-    double rank_bonus;
-    double dwelling;
-    std::int64_t cap;  // experience cap of the realm
-    BareSkill master[4];
-    BareSkill martial[4];
-};
-
-BareSkill bare_skill(int grade, int max_layer, int fallback) {
-    return {max_layer, static_cast<double>(GameData::grade_layer_fix_exp(grade, fallback))};
-}
-
-std::vector<BareInputs> bare_inputs(const Services& services) {
-    std::vector<BareInputs> out;
-    const auto& roster = *services.DiscipleManager;
-    for (const auto& d : roster.disciples) {
-        BareInputs b{};
-        b.speed = d->calc_final_attr(GameData::ATTR::CULTIVATION_SPEED);
-        b.comprehension_factor = 1.0 + d->calc_final_attr(GameData::ATTR::COMPREHENSION) / 100.0;
-        b.rank_bonus = GameData::rank_cultivation_bonus(d->rank);
-        b.dwelling = roster.get_dwelling_bonus(*d);
-        b.cap = d->realm < GameData::REALM_MAX ? d->get_realm_cap() : INT64_MAX;
-        int k = 0;
-        for (const auto& e : d->learned_skills) {
-            const int grade = e.from_library ? services.SkillManager->get_skill(e.library_id)->grade : e.grade;
-            b.master[k++] = bare_skill(grade, GameData::skill_max_layer(grade), 100);
-        }
-        k = 0;
-        for (const auto& e : d->martial_skills) {
-            const int grade =
-                e.from_library ? services.MartialSkillManager->get_martial_skill(e.library_id)->grade : e.grade;
-            b.martial[k++] = bare_skill(grade, GameData::martial_max_layer(grade), 80);
-        }
-        out.push_back(b);
-    }
-    return out;
-}
-
-void bare_train(SkillEntry& e, const BareSkill& s, double gain) {
-    if (e.layer >= s.max_layer) return;
-    double exp = e.exp + gain;
-    double need = s.fix_exp * static_cast<double>(e.layer + 1);
-    while (exp >= need && e.layer < s.max_layer) {
-        exp -= need;
-        e.layer += 1;
-        need = s.fix_exp * static_cast<double>(e.layer + 1);
-    }
-    e.exp = exp;
-}
-
-// One month of the same arithmetic; answers how many reached their cap (the
-// real run would draw a breakthrough for them) or died.
-int bare_month(std::vector<DiscipleData>& records, const std::vector<BareInputs>& inputs, double months) {
-    int events = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        DiscipleData& d = records[i];
-        const BareInputs& b = inputs[i];
-        if (d.is_dead) continue;
-        d.lifespan -= months / 12.0;
-        d.cultivation_exp += b.speed * b.comprehension_factor * b.rank_bonus * b.dwelling * months;
-        if (d.cultivation_exp >= static_cast<double>(b.cap)) ++events;
-        const double master_gain = 5.0 * (1.0 + d.comprehension / 50.0) * months;
-        for (std::size_t k = 0; k < d.learned_skills.size(); ++k) bare_train(d.learned_skills[k], b.master[k], master_gain);
-        const double martial_gain = 3.0 * months;
-        for (std::size_t k = 0; k < d.martial_skills.size(); ++k) bare_train(d.martial_skills[k], b.martial[k], martial_gain);
-        if (d.lifespan <= 0.001) ++events;
-    }
-    return events;
+    services.DiscipleManager->end_bulk_settle();
 }
 
 // Both must agree to the last bit before either is timed.

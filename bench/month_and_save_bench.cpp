@@ -1,7 +1,8 @@
 // The costs of a whole game by roster size: one month from the clock through
 // the settlement and every month handler (task hall, training, furnaces,
-// sect), the training month alone against the same arithmetic over plain
-// structs, and a save and a load of the whole game through its slot file.
+// sect) against the month's loops over every disciple done bare, the
+// training month alone against the same arithmetic over plain structs, and a
+// save and a load of the whole game through its slot file.
 //
 // A save and a load are each set against their bare baseline in the same
 // run, interleaved iteration by iteration so that the machine's noise falls
@@ -29,9 +30,12 @@
 #include "managers/disciple_manager.h"
 #include "managers/game_time_manager.h"
 #include "managers/save_manager.h"
+#include "managers/sect_manager.h"
 #include "managers/task_hall_manager.h"
 #include "managers/training_manager.h"
 #include "services.h"
+
+#include "bare_cultivation.h"
 
 namespace {
 
@@ -47,23 +51,26 @@ struct Quiet {
     void drop() { capture.clear(); }
 };
 
+// Recruits `count` disciples who never die of age during a measurement. In
+// bulk mode each addition only notes the change, so the indexes are built
+// and the rank check runs once at the end, not once per disciple.
+void fill_roster(DiscipleManagerBase& roster, int count) {
+    roster.start_bulk_settle();
+    for (int i = 0; i < count; ++i) {
+        auto d = roster.create_disciple();
+        d->lifespan = 1e9;
+        roster.add_disciple(d);
+    }
+    roster.end_bulk_settle();
+}
+
 struct Game {
     explicit Game(int disciples) {
         services.start_all();
-        auto& roster = *services.DiscipleManager;
-        for (int i = 0; i < disciples; ++i) {
-            auto d = roster.create_disciple();
-            // Nobody dies of age during the measurement.
-            d->lifespan = 1e9;
-            roster.add_disciple(d);
-        }
+        fill_roster(*services.DiscipleManager, disciples);
         services.SaveManager->create_new_save(0);
         // The new game replaced the roster: fill it again for the measurement.
-        for (int i = 0; i < disciples; ++i) {
-            auto d = roster.create_disciple();
-            d->lifespan = 1e9;
-            roster.add_disciple(d);
-        }
+        fill_roster(*services.DiscipleManager, disciples);
     }
     const std::string& slot_text() const { return fake.files.files.at("sect_save_slot_0.dat"); }
 
@@ -88,17 +95,6 @@ void report(benchmark::State& state, double real_seconds, double baseline_second
     state.counters["ratio"] = baseline_seconds > 0.0 ? real_seconds / baseline_seconds : 0.0;
 }
 
-void BM_WholeMonth(benchmark::State& state) {
-    Quiet quiet;
-    Game game(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        // The fake ticks never move, so the month settles within the frame.
-        game.services.game_loop.frame(2.0);
-        quiet.drop();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_WholeMonth)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // The training month alone: every disciple idle, of every rank and realm, a
@@ -152,9 +148,9 @@ struct Disciple {
     double exp = 0;
 };
 
-std::vector<Disciple> of_roster(const Services& services) {
+std::vector<Disciple> of_roster(const DiscipleManagerBase::DiscipleList& disciples) {
     std::vector<Disciple> out;
-    for (const auto& d : services.DiscipleManager->disciples) {
+    for (const auto& d : disciples) {
         Disciple b;
         b.comprehension = d->comprehension;
         b.rank = d->rank;
@@ -232,10 +228,132 @@ void pass(Random& random, std::vector<Disciple>& disciples, Side& me, Side& band
 
 }  // namespace bare
 
+// ---------------------------------------------------------------------------
+// One whole month, the same month every iteration. The game is made once,
+// played a few months (so that tasks, posts and trips are under way) and
+// saved; each iteration puts that slot file back, loads it, reseeds the
+// draws, delivers what the load left for the next frame and warms what a
+// running game has warm, all untimed, and then times the one frame that
+// settles the month: the settlement with the
+// cultivation, every month handler, and the delivery of the month's log.
+//
+// The baseline is the month's two walks over every disciple done bare over
+// plain arrays of the same roster: the cultivation (bare_cultivation.h) and
+// the training trips of the idle disciples (bare::pass). It is a floor, not
+// the same month: the draws of the real month are shared with the task hall
+// and the breakthroughs, so the two do not end with the same numbers.
+// ---------------------------------------------------------------------------
+
+struct MonthGame {
+    static constexpr std::uint64_t kSeed = 20261231;
+    static constexpr int kMonthsPlayed = 3;
+    static constexpr const char* kSlot = "sect_save_slot_0.dat";
+
+    explicit MonthGame(int disciples) {
+        services.start_all();
+        services.SaveManager->create_new_save(0);
+        fill_roster(*services.DiscipleManager, disciples);
+        for (int i = 0; i < kMonthsPlayed; ++i) play_month();
+        services.SaveManager->save_game();
+        slot = fake.files.files.at(kSlot);
+    }
+
+    // The fake ticks never move, so the month settles within the frame.
+    void play_month() { services.game_loop.frame(GameData::BASE_SECONDS_PER_MONTH); }
+
+    // A load leaves every disciple's attribute cache and residence hint cold,
+    // which only the first month after it pays for; in a game under way the
+    // month before has warmed them, as here.
+    void restore() {
+        fake.files.files[kSlot] = slot;  // a month's autosave may have written it
+        services.SaveManager->load_slot_save(0);
+        random.seed(kSeed);
+        services.game_loop.frame(0.0);
+        for (const auto& d : services.DiscipleManager->disciples) {
+            d->calc_final_attr(0);
+            services.SectManager->residence_of(*d);
+        }
+    }
+
+    FakePlatform fake;
+    SeededRandom random{kSeed};
+    Services services{Platform{fake.files, fake.wall_clock, fake.ticks, random, fake.audio, fake.images}};
+    std::string slot;
+};
+
+// What the month leaves behind, as the next save would write it.
+std::string month_result(MonthGame& game) {
+    game.services.SaveManager->save_to_slot(1);
+    return game.fake.files.files.at("sect_save_slot_1.dat");
+}
+
+void BM_WholeMonth(benchmark::State& state) {
+    Quiet quiet;
+    MonthGame game(static_cast<int>(state.range(0)));
+
+    // Every iteration must settle the very same month.
+    game.restore();
+    game.play_month();
+    const std::string first = month_result(game);
+    game.restore();
+    game.play_month();
+    if (month_result(game) != first) {
+        state.SkipWithError("the month settled from the restored state is not the same each time");
+        return;
+    }
+
+    // The baseline's records: the restored roster before its month.
+    game.restore();
+    std::vector<DiscipleData> pristine;
+    for (const auto& d : game.services.DiscipleManager->disciples) pristine.push_back(*d);
+    const auto inputs = bare_cultivation::bare_inputs(game.services);
+    const auto idle = game.services.DiscipleManager->get_idle_disciples();
+    const auto plain_pristine = bare::of_roster(idle);
+    std::vector<DiscipleData> records = pristine;
+    auto plain = plain_pristine;
+    bare::Side me;
+    bare::Side bandit;
+
+    double real_seconds = 0.0;
+    double baseline_seconds = 0.0;
+    for (auto _ : state) {
+        game.restore();
+        quiet.drop();
+        const auto start = Clock::now();
+        game.play_month();
+        const double real = seconds_since(start);
+
+        for (std::size_t i = 0; i < pristine.size(); ++i) records[i] = pristine[i];
+        plain = plain_pristine;
+        SeededRandom random(MonthGame::kSeed);
+        const auto base_start = Clock::now();
+        benchmark::DoNotOptimize(bare_cultivation::bare_month(records, inputs, 1.0));
+        bare::pass(random, plain, me, bandit);
+        benchmark::ClobberMemory();
+        baseline_seconds += seconds_since(base_start);
+
+        real_seconds += real;
+        state.SetIterationTime(real);
+        quiet.drop();
+    }
+    report(state, real_seconds, baseline_seconds);
+    state.counters["us_per_disciple"] = real_seconds * 1e6 / static_cast<double>(state.iterations()) /
+                                        static_cast<double>(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WholeMonth)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_TrainingMonth(benchmark::State& state) {
     TrainingGame game(static_cast<int>(state.range(0)));
     auto& training = *game.services.TrainingManager;
-    auto plain = bare::of_roster(game.services);
+    auto plain = bare::of_roster(game.services.DiscipleManager->disciples);
     bare::Side me;
     bare::Side bandit;
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -110,6 +112,34 @@ StudyMap read_studies(const Variant& dict, std::size_t cap, std::int64_t id, std
     return out;
 }
 
+// A trait pool by name. Every disciple's attribute cache looks up his talents
+// and his physique, so the name is hashed once rather than compared with each
+// row; the first row of a name answers, as the pool's own find does.
+class TraitIndex {
+public:
+    explicit TraitIndex(const std::vector<TraitRow>& pool) {
+        _rows.reserve(pool.size());
+        for (const auto& row : pool) _rows.emplace(row.name, &row);
+    }
+    const TraitRow* find(std::string_view name) const {
+        const auto it = _rows.find(name);
+        return it == _rows.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, const TraitRow*> _rows;
+};
+
+const TraitRow* find_talent(std::string_view name) {
+    static const TraitIndex index(TalentConfig::TALENT_POOL());
+    return index.find(name);
+}
+
+const TraitRow* find_physique(std::string_view name) {
+    static const TraitIndex index(PhysiqueConfig::PHYSIQUE_POOL());
+    return index.find(name);
+}
+
 }  // namespace
 
 DiscipleData::DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
@@ -167,7 +197,7 @@ double DiscipleData::get_total_lifespan_years() const {
     const double attr_gain =
         calc_final_attr(GameData::ATTR::LIFESPAN) - GameData::DISCIPLE_BASE_ATTR[GameData::ATTR::LIFESPAN];
     if (attr_gain > 0.0) total += attr_gain;
-    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) {
+    if (const TraitRow* physique = find_physique(physique_name)) {
         total += static_cast<double>(physique->special_value("lifespan_bonus"));
     }
     return total;
@@ -185,11 +215,11 @@ void DiscipleData::add_lifespan_years(double years) {
 int DiscipleData::get_break_chance() const {
     std::int64_t chance = 80 - (realm / 10) * 10 - (realm % 10) * 5;
     chance += static_cast<std::int64_t>(break_fail_stack) * GameData::BREAK_FAIL_BONUS;
-    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) {
+    if (const TraitRow* physique = find_physique(physique_name)) {
         chance += physique->special_value("break_bonus");
     }
     for (const auto& t : talents) {
-        if (const TraitRow* talent = TalentConfig::find(t.name)) chance += talent->special_value("break_bonus");
+        if (const TraitRow* talent = find_talent(t.name)) chance += talent->special_value("break_bonus");
     }
     return static_cast<int>(clamp_int(chance, 0, 100));
 }
@@ -206,9 +236,9 @@ void DiscipleData::rebuild_attr_cache() const {
         }
     };
     for (const auto& t : talents) {
-        if (const TraitRow* talent = TalentConfig::find(t.name)) add_all(talent->attrs);
+        if (const TraitRow* talent = find_talent(t.name)) add_all(talent->attrs);
     }
-    if (const TraitRow* physique = PhysiqueConfig::find(physique_name)) add_all(physique->attrs);
+    if (const TraitRow* physique = find_physique(physique_name)) add_all(physique->attrs);
 
     for (const auto& entry : learned_skills) {
         if (entry.layer < 1) continue;

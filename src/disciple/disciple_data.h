@@ -30,12 +30,29 @@ struct TalentEntry {
 // service is absent.
 struct DiscipleData {
 private:
-    // First in the record: the month reads the cache together with the
-    // fields that follow (rank, realm, lifespan, experience, skills).
+    // First in the record, and followed by every other field the monthly
+    // cultivation reads, so that a disciple's month touches a few adjacent
+    // cache lines: the roster is far larger than the cache.
     mutable bool _attr_cache_valid = false;
     mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
 
 public:
+    // ---- What the month reads ----
+    int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
+    int realm = 0;                             // major realm base plus layer, 0..69
+    int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
+    bool is_dead = false;
+    // Where residence_uid last stood in the sect's residence list: the month
+    // reads the residence through it and checks the uid, so a list that
+    // changed is searched once more.
+    mutable int residence_hint = -1;
+    double comprehension = 10.0;
+    double lifespan = 100.0;  // remaining years
+    double cultivation_exp = 0.0;
+    SkillEntries learned_skills;  // master skills
+    SkillEntries martial_skills;
+    std::string residence_uid;
+
     // Longest healing a save may ask for; anything above is a damaged file.
     static constexpr std::int64_t MAX_INJURY_COOLDOWN = 1200;
     // Month counts read from a save are kept within this, so that the age
@@ -49,20 +66,15 @@ public:
     DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
                  std::vector<TalentEntry> t_list, std::string p_name, int p_grade, std::string d_gender);
 
+    // ---- The rest of the record ----
     // The clock (total_months) and the master-skill library (get_skill).
     const Services* services = nullptr;
 
     std::int64_t id = 0;
     std::string name;
     std::string gender;
-    int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
-    int realm = 0;                             // major realm base plus layer, 0..69
-    int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
-    bool is_dead = false;
-    std::vector<int> spirit_roots;             // distinct SPIRIT_ROOT_TYPE values
+    std::vector<int> spirit_roots;  // distinct SPIRIT_ROOT_TYPE values
     int assigned_peak = -1;
-    double comprehension = 10.0;
-    double lifespan = 100.0;  // remaining years
     double base_lifespan = 100.0;
     double cultivation_speed = 5.0;
     double hp = 100.0;
@@ -73,11 +85,8 @@ public:
     double dodge = 10.0;
     double crit = 5.0;
     double crit_eff = 150.0;
-    double cultivation_exp = 0.0;
     int break_fail_stack = 0;                         // 0..10
     Variant lifespan_use_counts = Variant::object();  // item id -> effective uses
-    SkillEntries learned_skills;  // master skills
-    SkillEntries martial_skills;
     StudyMap studying_master;   // catalogue id -> study experience
     StudyMap studying_martial;  // catalogue id -> study experience
     std::vector<TalentEntry> talents;
@@ -88,11 +97,6 @@ public:
     std::int64_t join_month = 0;
     std::int64_t join_age_months = 192;
     std::int64_t contribution = 0;
-    std::string residence_uid;
-    // Where residence_uid last stood in the sect's residence list: the month
-    // reads the residence through it and checks the uid, so a list that
-    // changed is searched once more.
-    mutable int residence_hint = -1;
     bool is_focus_train = false;
     std::string avatar_full;  // "assets/avatar/<gender>/<file>", or empty
     std::string head_frame;
@@ -147,3 +151,18 @@ private:
     std::int64_t current_total_months() const;
     void rebuild_attr_cache() const;
 };
+
+// Asks for the whole of a record ahead of a walk over the roster: the records
+// live apart and a large roster is far bigger than the cache, so a walk that
+// fetches a few places ahead overlaps the waits instead of taking them one
+// after another. Always inlined: g++ drops a call to a function that only
+// prefetches.
+[[gnu::always_inline]] inline void prefetch_record(const DiscipleData* d) {
+    if (d == nullptr) return;
+    const char* p = reinterpret_cast<const char*>(d);
+    for (std::size_t at = 0; at < sizeof(DiscipleData); at += 64) __builtin_prefetch(p + at);
+}
+
+// Records this many places ahead of the one in hand.
+inline constexpr std::size_t RECORD_PREFETCH_DISTANCE = 6;
+

@@ -270,8 +270,11 @@ private:
     class LibraryGrades {
     public:
         void take(const Services& services);
-        std::optional<int> master(std::int64_t id) const { return _master.find(id); }
-        std::optional<int> martial(std::int64_t id) const { return _martial.find(id); }
+        // The grade (0..3), or -1 for an id neither library holds. A plain
+        // int: an optional read back whole after its parts were stored stalls
+        // the month's loop on every library entry.
+        int master(std::int64_t id) const { return _master.find(id); }
+        int martial(std::int64_t id) const { return _martial.find(id); }
 
     private:
         // Library ids are handed out from 1 upwards, so a list indexed by id
@@ -283,30 +286,26 @@ private:
             void clear();
             void add(std::int64_t id, int grade);
             void finish();
-            std::optional<int> find(std::int64_t id) const {
-                if (id >= 0 && id < static_cast<std::int64_t>(by_id.size())) {
-                    const int grade = by_id[static_cast<std::size_t>(id)];
-                    if (grade >= 0) return grade;
-                    return std::nullopt;
-                }
-                return far_ids.empty() ? std::nullopt : find_far(id);
+            int find(std::int64_t id) const {
+                if (id >= 0 && id < static_cast<std::int64_t>(by_id.size())) return by_id[static_cast<std::size_t>(id)];
+                return far_ids.empty() ? -1 : find_far(id);
             }
-            std::optional<int> find_far(std::int64_t id) const;
+            int find_far(std::int64_t id) const;
         };
         Table _master;
         Table _martial;
     };
-    // The levels of the four houses by rank, read at the start of every slice
-    // of a run: nothing a slice does upgrades a building.
+    // The levels of the four houses by rank.
     using HouseLevels = std::array<int, 4>;
     struct CultivationRun {
         bool open = false;
-        DiscipleList roster;  // the snapshot taken at the start
+        // The snapshot taken at the start. Plain pointers: a record that
+        // leaves the roster meanwhile is kept alive by _kept_alive.
+        std::vector<DiscipleData*> roster;
         std::size_t next = 0;
         double delta_months = 0.0;
         std::function<void()> on_done;
         LibraryGrades grades;
-        HouseLevels house_levels{};
         // Records taken out of the roster since the snapshot, and whether the
         // whole roster was replaced (a load): neither is settled any more.
         std::vector<const DiscipleData*> removed;
@@ -317,6 +316,16 @@ private:
     double _dwelling_bonus(const DiscipleData& d, const HouseLevels* levels) const;
     double _monthly_gain(const DiscipleData& d, const HouseLevels* levels) const;
     void _cultivate(const DisciplePtr& d, double delta_months, const HouseLevels* levels);
+    // What a slice of a run reads for every disciple, taken once at its start
+    // (see disciple_manager_cultivation.cpp).
+    struct Slice;
+    void _cultivate_in_slice(DiscipleData& d, double months, Slice& slice);
+    // The owning pointer of a record of the open run's snapshot: the roster's,
+    // or the one kept since it left.
+    DisciplePtr _owner_of(const DiscipleData& d) const;
+    // A record leaves the roster: while a run is open or a pass is under way
+    // it is kept alive, so that the snapshot's pointers stay valid.
+    void _keep_while_cultivating(const DisciplePtr& d);
     // Works through the open run; with the budget, stops after the disciple
     // that spends it and resumes next frame.
     void _run_cultivation(bool budgeted);
@@ -342,9 +351,12 @@ private:
     ScopedConnection _rank_check_connection;
     CultivationRun _cultivation;
     // Passes of _run_cultivation under way (a death's handlers may start
-    // one inside another), and the snapshots of runs finished meanwhile.
+    // one inside another), and the records that left the roster while a run
+    // was open or a pass under way; freed once neither is.
     int _cultivation_passes = 0;
-    std::vector<DiscipleList> _spent_snapshots;
+    DiscipleList _kept_alive;
+    // The last snapshot's buffer, reused by the next run.
+    std::vector<DiscipleData*> _snapshot_spare;
     // Tells each run (and the frame callback it left waiting) from the next.
     std::uint64_t _cultivation_run_id = 0;
 };

@@ -82,6 +82,36 @@ inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, 
     return layer > stored_layer;
 }
 
+// The roster is far larger than the cache and every record and skill list
+// lives in an allocation of its own, so a disciple's month would wait for
+// memory several times over. The run asks for the records a few places ahead,
+// and for their skill lists once the records themselves have arrived, so the
+// waits overlap with the work on the disciples in between.
+constexpr std::size_t kRecordsAhead = 8;
+constexpr std::size_t kSkillsAhead = 4;
+constexpr std::size_t kCacheLine = 64;
+
+// The record's fields the month reads: from its start to the residence uid
+// (a fixed span, so the requests unroll).
+[[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {
+    const char* begin = reinterpret_cast<const char*>(&d);
+    const char* end = reinterpret_cast<const char*>(&d.residence_uid + 1);
+    for (const char* p = begin; p < end; p += kCacheLine) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+}
+
+// What the training reads of the first entries of a list (a disciple holds a
+// handful). Always inlined: g++ takes a function that only prefetches for one
+// without effects and drops the call.
+[[gnu::always_inline]] inline void prefetch_skills(const SkillEntries& entries) {
+    const std::size_t n = entries.size();
+    const SkillEntry* e = entries.data();
+    if (n > 0) __builtin_prefetch(&e[0].from_library);
+    if (n > 1) __builtin_prefetch(&e[1].from_library);
+    if (n > 2) __builtin_prefetch(&e[2].from_library);
+    if (n > 3) __builtin_prefetch(&e[3].from_library);
+}
+
 // A finite number of months, at least 0: anything else would poison every
 // record it touches.
 double sane_months(double delta_months) {
@@ -107,17 +137,18 @@ void DiscipleManagerBase::LibraryGrades::Table::add(std::int64_t id, int grade) 
         if (by_id[at] < 0) by_id[at] = static_cast<std::int8_t>(GameData::clamp_grade(grade));
         return;
     }
-    far_ids.emplace_back(id, grade);
+    // Clamped as the training clamps it, so that -1 only ever means "absent".
+    far_ids.emplace_back(id, GameData::clamp_grade(grade));
 }
 
 void DiscipleManagerBase::LibraryGrades::Table::finish() {
     std::stable_sort(far_ids.begin(), far_ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-std::optional<int> DiscipleManagerBase::LibraryGrades::Table::find_far(std::int64_t id) const {
+int DiscipleManagerBase::LibraryGrades::Table::find_far(std::int64_t id) const {
     const auto it = std::lower_bound(far_ids.begin(), far_ids.end(), id,
                                      [](const auto& entry, std::int64_t key) { return entry.first < key; });
-    if (it == far_ids.end() || it->first != id) return std::nullopt;
+    if (it == far_ids.end() || it->first != id) return -1;
     return it->second;
 }
 
@@ -142,7 +173,10 @@ void DiscipleManagerBase::process_cultivation(double delta_months, std::function
     while (_cultivation.open) finish_cultivation_now();
 
     _cultivation.open = true;
-    _cultivation.roster = disciples;
+    _cultivation.roster = std::move(_snapshot_spare);
+    _cultivation.roster.clear();
+    _cultivation.roster.reserve(disciples.size());
+    for (const auto& d : disciples) _cultivation.roster.push_back(d.get());
     _cultivation.next = 0;
     _cultivation.delta_months = sane_months(delta_months);
     _cultivation.on_done = std::move(on_done);
@@ -155,32 +189,120 @@ void DiscipleManagerBase::finish_cultivation_now() {
     if (_cultivation.open) _run_cultivation(false);
 }
 
+// What every disciple of a slice needs from the other services, read once
+// when the slice starts: nothing a slice does upgrades a building, and the
+// residences are read again after anything that runs other services' code
+// (a death, a breakthrough's news).
+struct DiscipleManagerBase::Slice {
+    explicit Slice(const DiscipleManagerBase& roster)
+        : sect(roster._services.SectManager.get()), caps(GameData::REALM_EXP_CAP()) {
+        const HouseLevels levels = roster._house_levels();
+        for (std::size_t rank = 0; rank < levels.size(); ++rank) {
+            house_bonus[rank] = 1.0 + static_cast<double>(levels[rank]) * kDwellingBonusPerLevel;
+        }
+        for (std::size_t rank = 0; rank < rank_bonus.size(); ++rank) {
+            rank_bonus[rank] = GameData::rank_cultivation_bonus(static_cast<std::int64_t>(rank));
+        }
+    }
+
+    double rank_cultivation_bonus(int rank) const {
+        if (rank >= 0 && static_cast<std::size_t>(rank) < rank_bonus.size()) return rank_bonus[static_cast<std::size_t>(rank)];
+        return GameData::rank_cultivation_bonus(rank);
+    }
+
+    std::int64_t realm_cap(int realm) const {
+        if (realm >= 0 && static_cast<std::size_t>(realm) < caps.size()) return caps[static_cast<std::size_t>(realm)];
+        return GameData::get_realm_exp_cap(realm);
+    }
+
+    // As _dwelling_bonus with the slice's house levels.
+    double dwelling_bonus(const DiscipleData& d) {
+        if (!d.residence_uid.empty() && sect != nullptr) {
+            if (!residences_taken) take_residences();
+            const int hint = d.residence_hint;
+            if (hint >= 0 && static_cast<std::size_t>(hint) < residences.size()) {
+                const Residence& r = residences[static_cast<std::size_t>(hint)];
+                if (r.uid != nullptr && *r.uid == d.residence_uid) return r.bonus;
+            }
+            // The list changed since the hint was taken: the full search,
+            // which mends the hint for the next month.
+            const Variant* residence = sect->residence_of(d);
+            if (residence != nullptr && residence->is_object() && !residence->empty()) {
+                return 1.0 + static_cast<double>(ToolUtils::get_dict_int(*residence, "level", 1)) * kDwellingBonusPerLevel;
+            }
+        }
+        if (d.rank >= 0 && static_cast<std::size_t>(d.rank) < house_bonus.size()) {
+            return house_bonus[static_cast<std::size_t>(d.rank)];
+        }
+        return 1.0;  // an elder lives in no house
+    }
+
+    void forget_residences() {
+        residences_taken = false;
+        residences.clear();
+    }
+
+private:
+    // A residence record's uid (null when it has none) and the bonus of its level.
+    struct Residence {
+        const std::string* uid;
+        double bonus;
+    };
+
+    void take_residences() {
+        residences_taken = true;
+        const Variant& list = sect->residence_list;
+        if (!list.is_array()) return;
+        residences.reserve(list.size());
+        for (const Variant& rec : list) {
+            Residence r{nullptr, 1.0};
+            if (rec.is_object()) {
+                const auto uid = rec.find("uid");
+                if (uid != rec.end() && uid->is_string()) r.uid = &uid->get_ref<const std::string&>();
+                r.bonus = 1.0 + static_cast<double>(ToolUtils::get_dict_int(rec, "level", 1)) * kDwellingBonusPerLevel;
+            }
+            residences.push_back(r);
+        }
+    }
+
+    const SectManagerBase* sect;
+    const std::array<std::int64_t, GameData::REALM_MAX + 1>& caps;
+    std::array<double, kRankHouse.size()> house_bonus{};
+    std::array<double, GameData::RANK_CULTIVATION_BONUS.size()> rank_bonus{};
+    bool residences_taken = false;
+    std::vector<Residence> residences;
+};
+
 void DiscipleManagerBase::_run_cultivation(bool budgeted) {
     const std::uint64_t run_id = _cultivation_run_id;
     // A death's handlers may finish this run or start another; from then on
     // this pass has nothing more to do.
     auto still_mine = [this, run_id] { return _cultivation.open && _cultivation_run_id == run_id; };
     const std::int64_t slice_start = budgeted ? _services.ticks.now_ms() : 0;
-    _cultivation.house_levels = _house_levels();
-    // While a pass runs, a finished run's snapshot is kept (see
-    // _complete_cultivation), so the record in hand stays alive without a
-    // copy of its pointer.
+    Slice slice(*this);
+    // Records that leave the roster meanwhile are kept alive until no pass
+    // is under way and no run is open, so the record in hand stays valid.
     struct Pass {
         DiscipleManagerBase& self;
         explicit Pass(DiscipleManagerBase& s) : self(s) { ++self._cultivation_passes; }
         ~Pass() {
-            if (--self._cultivation_passes == 0) self._spent_snapshots.clear();
+            if (--self._cultivation_passes == 0 && !self._cultivation.open) self._kept_alive.clear();
         }
     } pass(*this);
 
     while (still_mine() && _cultivation.next < _cultivation.roster.size()) {
-        const DisciplePtr& d = _cultivation.roster[_cultivation.next++];
+        const auto& roster = _cultivation.roster;
+        if (const std::size_t ahead = _cultivation.next + kRecordsAhead; ahead < roster.size() && roster[ahead]) {
+            prefetch_month_fields(*roster[ahead]);
+        }
+        if (const std::size_t ahead = _cultivation.next + kSkillsAhead; ahead < roster.size() && roster[ahead]) {
+            prefetch_skills(roster[ahead]->learned_skills);
+            prefetch_skills(roster[ahead]->martial_skills);
+        }
+        DiscipleData* d = roster[_cultivation.next++];
         // Expelled, killed or dropped by a load since the run began.
-        if (d && !d->is_dead && _still_in_run(*d)) {
-            // The slice's house levels are copied: a death's handlers may end
-            // the run and free them.
-            const HouseLevels levels = _cultivation.house_levels;
-            _cultivate(d, _cultivation.delta_months, &levels);
+        if (d != nullptr && !d->is_dead && _still_in_run(*d)) {
+            _cultivate_in_slice(*d, _cultivation.delta_months, slice);
         }
         if (!still_mine()) return;
         // The test comes after each record, so every frame does at least one.
@@ -199,10 +321,25 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
 
 void DiscipleManagerBase::_complete_cultivation() {
     std::function<void()> on_done = std::move(_cultivation.on_done);
-    if (_cultivation_passes > 0) _spent_snapshots.push_back(std::move(_cultivation.roster));
+    _snapshot_spare = std::move(_cultivation.roster);
     _cultivation = CultivationRun{};
     // Closed before on_done runs, so the caller may start the next month.
     if (on_done) on_done();
+}
+
+void DiscipleManagerBase::_keep_while_cultivating(const DisciplePtr& d) {
+    if (d && (_cultivation.open || _cultivation_passes > 0)) _kept_alive.push_back(d);
+}
+
+DiscipleManagerBase::DisciplePtr DiscipleManagerBase::_owner_of(const DiscipleData& d) const {
+    const auto it = _disciple_id_map.find(d.id);
+    if (it != _disciple_id_map.end() && it->second.get() == &d) return it->second;
+    for (const auto* list : {&disciples, &_kept_alive}) {
+        for (const auto& p : *list) {
+            if (p.get() == &d) return p;
+        }
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -219,6 +356,62 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
     // Outside a run the libraries may have changed since the last one.
     if (!_cultivation.open) _cultivation.grades.take(_services);
     _cultivate(d, delta_months, nullptr);
+}
+
+// Inlined into the month's loop, as is the martial training: only this file calls them.
+[[gnu::always_inline]] inline void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_months) {
+    if (d.learned_skills.empty()) return;
+    const double gain = kMasterExpPerMonth * (1.0 + d.comprehension / kMasterComprehensionDivisor) * delta_months;
+    bool layer_gained = false;
+    for (auto& entry : d.learned_skills) {
+        int grade = entry.grade;
+        if (!entry.from_library) {
+            if (grade < 0) continue;  // not in the catalogue
+        } else {
+            grade = _cultivation.grades.master(entry.library_id);
+            if (grade < 0) continue;  // in neither library
+        }
+        layer_gained |= train_layers(entry, kMasterSteps, grade, gain);
+    }
+    // Master-skill layers feed the final attributes.
+    if (layer_gained) d.mark_attr_cache_dirty();
+}
+
+[[gnu::always_inline]] inline void DiscipleManagerBase::_train_martial_skills(DiscipleData& d, double delta_months) {
+    if (d.martial_skills.empty()) return;
+    const double gain = kMartialExpPerMonth * delta_months;
+    for (auto& entry : d.martial_skills) {
+        int grade = entry.grade;
+        if (!entry.from_library) {
+            if (grade < 0) continue;  // not in the catalogue
+        } else {
+            grade = _cultivation.grades.martial(entry.library_id);
+            if (grade < 0) continue;  // in neither library
+        }
+        // Moves do not feed the final attributes: the cache stays valid.
+        train_layers(entry, kMartialSteps, grade, gain);
+    }
+}
+
+// The same steps as _cultivate, with what the slice has read beforehand.
+void DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, double months, Slice& slice) {
+    if (d.is_fallen()) return;
+    d.consume_lifespan_months(months);
+    const double speed = d.calc_final_attr(GameData::ATTR::CULTIVATION_SPEED);
+    const double comprehension = 1.0 + d.calc_final_attr(GameData::ATTR::COMPREHENSION) / 100.0;
+    const double gain = speed * comprehension * slice.rank_cultivation_bonus(d.rank) * slice.dwelling_bonus(d);
+    d.cultivation_exp += gain * months;
+    if (d.realm < GameData::REALM_MAX && d.cultivation_exp >= static_cast<double>(slice.realm_cap(d.realm))) {
+        auto_breakthrough(d);
+        // The news of a breakthrough reaches listeners that may change the sect.
+        slice.forget_residences();
+    }
+    _train_master_skills(d, months);
+    _train_martial_skills(d, months);
+    if (d.is_lifespan_exhausted()) {
+        slice.forget_residences();
+        handle_death(_owner_of(d), DEATH_OLD_AGE);
+    }
 }
 
 void DiscipleManagerBase::_cultivate(const DisciplePtr& d, double delta_months, const HouseLevels* levels) {
@@ -282,38 +475,3 @@ double DiscipleManagerBase::_dwelling_bonus(const DiscipleData& d, const HouseLe
     return 1.0 + static_cast<double>(level) * kDwellingBonusPerLevel;
 }
 
-void DiscipleManagerBase::_train_master_skills(DiscipleData& d, double delta_months) {
-    if (d.learned_skills.empty()) return;
-    const double gain = kMasterExpPerMonth * (1.0 + d.comprehension / kMasterComprehensionDivisor) * delta_months;
-    bool layer_gained = false;
-    for (auto& entry : d.learned_skills) {
-        int grade = entry.grade;
-        if (!entry.from_library) {
-            if (grade < 0) continue;  // not in the catalogue
-        } else {
-            const auto found = _cultivation.grades.master(entry.library_id);
-            if (!found) continue;
-            grade = *found;
-        }
-        layer_gained |= train_layers(entry, kMasterSteps, grade, gain);
-    }
-    // Master-skill layers feed the final attributes.
-    if (layer_gained) d.mark_attr_cache_dirty();
-}
-
-void DiscipleManagerBase::_train_martial_skills(DiscipleData& d, double delta_months) {
-    if (d.martial_skills.empty()) return;
-    const double gain = kMartialExpPerMonth * delta_months;
-    for (auto& entry : d.martial_skills) {
-        int grade = entry.grade;
-        if (!entry.from_library) {
-            if (grade < 0) continue;  // not in the catalogue
-        } else {
-            const auto found = _cultivation.grades.martial(entry.library_id);
-            if (!found) continue;
-            grade = *found;
-        }
-        // Moves do not feed the final attributes: the cache stays valid.
-        train_layers(entry, kMartialSteps, grade, gain);
-    }
-}

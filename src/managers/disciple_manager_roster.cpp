@@ -43,7 +43,10 @@ void DiscipleManagerBase::_each_record_of(const Index& index, int key, bool by_s
     const auto list = index.find(key);
     if (list == index.end()) return;
     const bool want_dead = by_status && key == GameData::DISCIPLE_STATUS::DEAD;
-    for (const DisciplePtr& d : list->second) {
+    const DiscipleList& records = list->second;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < records.size()) prefetch_record(records[i + RECORD_PREFETCH_DISTANCE].get());
+        const DisciplePtr& d = records[i];
         // The index may lag behind a field written directly; answer only what
         // the record itself still says.
         if ((by_status ? d->disciple_status : d->rank) != key) continue;
@@ -160,6 +163,7 @@ bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
     std::erase(disciples, d);
     _disciple_id_map.erase(it);
     if (_cultivation.open) _cultivation.removed.push_back(d.get());
+    _keep_while_cultivating(d);
     disciple_removed.emit(id);
     _raise_list_change();
     return true;
@@ -192,7 +196,9 @@ void DiscipleManagerBase::_index_move(Index& index, int old_key, int new_key, co
 void DiscipleManagerBase::_rebuild_indexes() {
     _status_index.clear();
     _rank_index.clear();
-    for (const auto& d : disciples) {
+    for (std::size_t i = 0; i < disciples.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+        const auto& d = disciples[i];
         _index_add(_status_index, d->disciple_status, d);
         _index_add(_rank_index, d->rank, d);
     }
@@ -257,6 +263,7 @@ void DiscipleManagerBase::_check_rank_changes() {
     // By position and with the bound read each time: the log writes only, but
     // a listener must never pull the array from under the loop.
     for (std::size_t i = 0; i < disciples.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
         const DiscipleData& d = *disciples[i];
         now.push_back({d.id, d.rank});
         if (d.is_dead) continue;
@@ -288,6 +295,7 @@ Variant DiscipleManagerBase::get_save_data() const {
 
 void DiscipleManagerBase::restore_data(const Variant& data) {
     if (_cultivation.open) _cultivation.roster_replaced = true;
+    for (const auto& d : disciples) _keep_while_cultivating(d);
     disciples.clear();
     _disciple_id_map.clear();
 

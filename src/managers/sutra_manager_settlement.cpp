@@ -53,7 +53,9 @@ Variant SutraManagerBase::monthly_settle() {
     // A copy of the roster: the walk must not depend on what a log line's
     // listener might do to it.
     const DiscipleManagerBase::DiscipleList disciples = roster->disciples;
-    for (const auto& d : disciples) {
+    for (std::size_t i = 0; i < disciples.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+        const auto& d = disciples[i];
         if (!d || d->is_fallen()) continue;
         const std::int64_t gain = monthly_gain(d->comprehension, bonus);
         _advance_studies(Tower::master, *d, gain, result["masters_learned"]);

@@ -216,7 +216,9 @@ void TaskHallManagerBase::_refresh_idle_caches() {
     CacheFill official{_idle_official_sorted, {}};
     zayi.keys.reserve(idle.size());
     official.keys.reserve(idle.size());
-    for (DisciplePtr& d : idle) {
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < idle.size()) prefetch_record(idle[i + RECORD_PREFETCH_DISTANCE].get());
+        DisciplePtr& d = idle[i];
         if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) continue;
         if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
             zayi.add(std::move(d));

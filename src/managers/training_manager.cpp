@@ -23,7 +23,9 @@ void TrainingManagerBase::process_training() {
     auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr || _services.CombatSystem == nullptr) return;
     const auto idle = roster->get_available_disciples(GameData::DISCIPLE_STATUS::IDLE);
-    for (const auto& d : idle) {
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < idle.size()) prefetch_record(idle[i + RECORD_PREFETCH_DISTANCE].get());
+        const auto& d = idle[i];
         // Someone posted earlier in this pass, or gone since the list was taken.
         if (!d || d->is_dead || d->disciple_status != GameData::DISCIPLE_STATUS::IDLE) continue;
         _train_disciple(*d);
