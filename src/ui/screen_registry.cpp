@@ -4,7 +4,9 @@
 #include "ui/common/disciple_picker_popup.h"
 #include "ui/common/toast_bar.h"
 #include "ui/disciple/disciple_card.h"
+#include "ui/disciple/disciple_detail_popup.h"
 #include "ui/disciple/disciple_list_page.h"
+#include "ui/disciple/titled_tab_bar.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/main/global_layer.h"
@@ -12,6 +14,7 @@
 #include "ui/main/main_screen.h"
 #include "ui/save/save_select_popup.h"
 #include "ui/splash/splash_root.h"
+#include "ui/warehouse/item_picker_popup.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
@@ -31,4 +34,7 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
     loader.register_type<DiscipleCard>(QStringLiteral("DiscipleCard"));
     loader.register_type<DiscipleListPage>(QStringLiteral("DiscipleListPage"));
+    loader.register_type<DiscipleDetailPopup>(QStringLiteral("DiscipleDetailPopup"));
+    loader.register_type<TitledTabBar>(QStringLiteral("TitledTabBar"));
+    loader.register_type<ItemPickerPopup>(QStringLiteral("ItemPickerPopup"));
 }
