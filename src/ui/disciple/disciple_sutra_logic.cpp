@@ -130,6 +130,7 @@ void DiscipleSutraLogic::add_note(const QString& text, const Color& color) {
     set_font_px(label, 16);
     set_label_color(label, color);
     _list->layout()->addWidget(label);
+    label->show();
 }
 
 void DiscipleSutraLogic::add_row(const std::string& id, bool is_master, const QString& detail, const QString& button_text,
@@ -178,6 +179,7 @@ void DiscipleSutraLogic::add_row(const std::string& id, bool is_master, const QS
     });
     hbox->addWidget(button, 0, Qt::AlignVCenter);
     _list->layout()->addWidget(row);
+    row->show();
 }
 
 void DiscipleSutraLogic::redraw() {

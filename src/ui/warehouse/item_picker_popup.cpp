@@ -117,6 +117,7 @@ void ItemPickerPopup::_show_empty(const Color& color) {
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(120);
     _list->layout()->addWidget(label);
+    label->show();
 }
 
 void ItemPickerPopup::_add_row(const Variant& stack) {
@@ -166,6 +167,7 @@ void ItemPickerPopup::_add_row(const Variant& stack) {
     connect(use, &QPushButton::clicked, this, [this, uid] { _on_row_use_pressed(uid); });
     hbox->addWidget(use, 0, Qt::AlignVCenter);
     _list->layout()->addWidget(row);
+    row->show();
 }
 
 std::int64_t ItemPickerPopup::parse_amount(const QString& text) {

@@ -1,7 +1,11 @@
 #include "ui/disciple/detail_fixture.h"
 
+#include "common/tool_utils.h"
 #include "data/game_data_core.h"
 #include "managers/sutra_manager.h"
+
+#include <QLineEdit>
+#include <QTabBar>
 
 #include <fmt/printf.h>
 
@@ -262,7 +266,6 @@ protected:
 TEST_F(StudyTest, StudyStartAndStopMoveTheSkillBetweenParts) {
     DisciplePtr d = add({.roots = {0}});
     DiscipleDetailPopup* popup = open(d->id);
-    const QString name = DiscipleSutraLogic::get_skill_name(kMetal, true);
     EXPECT_TRUE(rows(popup).contains(QStringLiteral("  暂无正在参悟的功法")));
     EXPECT_TRUE(rows(popup).contains(QStringLiteral("可参悟（心法楼）：")));
     save_screenshot(screen(), "disciple_detail_study_live");
@@ -279,7 +282,6 @@ TEST_F(StudyTest, StudyStartAndStopMoveTheSkillBetweenParts) {
     EXPECT_FALSE(d->studying_master.contains(kMetal));
     frame();
     EXPECT_NE(row_button(popup, QStringLiteral("参悟")), nullptr);
-    (void)name;
 }
 
 TEST_F(StudyTest, ForgetAsksFirstThenRemovesTheSkill) {
@@ -287,7 +289,8 @@ TEST_F(StudyTest, ForgetAsksFirstThenRemovesTheSkill) {
     d->learned_skills.push_back(SkillEntry::catalogue(SkillKind::master, kMetal, 3, 0.0));
     DiscipleDetailPopup* popup = open(d->id);
     EXPECT_TRUE(rows(popup).contains(QStringLiteral("已掌握：1/3")));
-    EXPECT_TRUE(std::any_of(rows(popup).begin(), rows(popup).end(),
+    const QStringList mastered = rows(popup);
+    EXPECT_TRUE(std::any_of(mastered.begin(), mastered.end(),
                             [](const QString& t) { return t.contains(QStringLiteral("第3层（满级）")); }));
 
     press(row_button(popup, QStringLiteral("遗忘")));

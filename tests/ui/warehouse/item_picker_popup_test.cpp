@@ -1,5 +1,6 @@
 #include "ui/screen_fixture.h"
 
+#include "common/tool_utils.h"
 #include "managers/resource_manager.h"
 
 #include <QLabel>
