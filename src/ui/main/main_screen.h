@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "ui/disciple/disciple_detail_popup.h"
+#include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/back_dispatcher.h"
 
-class DiscipleDetailPopup;
-class DiscipleListPage;
 class GlobalLayer;
 class LogScroll;
 class PopupConfirmWarn;

@@ -63,7 +63,11 @@ void ItemPickerPopup::setup() {
     _title = find_control<QLabel>(this, u"OuterVBox/TopRow/TitleLabel", kTag);
     UIHelper::create_nine_panel(ctx(), this);
     if (_back) {
-        ctx().theme.apply_texture_button_styles(_back);
+        ctx().theme.apply_texture_button_styles(_back, 20, 10);
+        _back->setFixedSize(110, 48);
+        QFont font = _back->font();
+        font.setPixelSize(18);
+        _back->setFont(font);
         connect(_back, &QPushButton::clicked, this, [this] { _on_back(); });
     }
     if (_title) set_look(_title, UiStyleManager::C_SEM_TEXT_TITLE, 22);
@@ -164,6 +168,10 @@ void ItemPickerPopup::_add_row(const Variant& stack) {
     auto* use = new QPushButton(QStringLiteral("使用"), row);
     use->setObjectName(QStringLiteral("UseBtn"));
     ctx().theme.apply_texture_button_styles(use, 20, 10);
+    use->setFixedSize(88, 44);
+    QFont use_font = use->font();
+    use_font.setPixelSize(17);
+    use->setFont(use_font);
     connect(use, &QPushButton::clicked, this, [this, uid] { _on_row_use_pressed(uid); });
     hbox->addWidget(use, 0, Qt::AlignVCenter);
     _list->layout()->addWidget(row);
