@@ -4,7 +4,9 @@
 #include "ui/common/disciple_picker_popup.h"
 #include "ui/common/toast_bar.h"
 #include "ui/disciple/disciple_card.h"
+#include "ui/disciple/disciple_detail_popup.h"
 #include "ui/disciple/disciple_list_page.h"
+#include "ui/disciple/titled_tab_bar.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/main/global_layer.h"
@@ -18,6 +20,7 @@
 #include "ui/sect/sect_sand_box_panel.h"
 #include "ui/sect/sect_tab_root.h"
 #include "ui/splash/splash_root.h"
+#include "ui/warehouse/item_picker_popup.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
@@ -43,4 +46,7 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ResidencePopup>(QStringLiteral("ResidencePopup"));
     loader.register_type<BuildConfirmPopup>(QStringLiteral("BuildConfirmPopup"));
     loader.register_type<CaveDetailPopup>(QStringLiteral("CaveDetailPopup"));
+    loader.register_type<DiscipleDetailPopup>(QStringLiteral("DiscipleDetailPopup"));
+    loader.register_type<TitledTabBar>(QStringLiteral("TitledTabBar"));
+    loader.register_type<ItemPickerPopup>(QStringLiteral("ItemPickerPopup"));
 }

@@ -188,8 +188,8 @@ void MainViewModelBase::_kick_disciple(std::int64_t disciple_id) {
     // The name is taken before the record leaves the roster.
     const auto disciple = roster->get_disciple(disciple_id);
     const std::string name = disciple ? disciple->name : std::string();
-    roster->kick_out_disciple(disciple_id);
-    if (!disciple) return;
+    // A refused expulsion (a fallen record) expels nobody, so no line says so.
+    if (!roster->kick_out_disciple(disciple_id)) return;
     if (auto* log = _services.LogManager.get()) log->log_disciple_kick(name, "被驱逐出宗门");
 }
 

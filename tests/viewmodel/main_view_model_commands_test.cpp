@@ -196,6 +196,19 @@ TEST_F(StartedCommandTest, ExpulsionWritesTheServicesLineAndASecondOneWithTheRea
                                                             "[弟子逐出] " + d->name + " 被逐出宗门（被驱逐出宗门）"}));
 }
 
+TEST_F(StartedCommandTest, RefusedExpulsionOfAFallenRecordWritesNoExpulsionLine) {
+    // A guard fallen at a mine stays in the roster; the roster refuses to
+    // expel him, so nobody was expelled.
+    auto d = add_disciple();
+    d->is_dead = true;
+    d->disciple_status = GameData::DISCIPLE_STATUS::DEAD;
+    log().flush();
+    vm().req_kick_disciple.emit(d->id);
+
+    EXPECT_NE(roster().get_disciple(d->id), nullptr);
+    EXPECT_TRUE(lines("disciple").empty());
+}
+
 TEST_F(StartedCommandTest, RequestsForAMissingDiscipleWriteNothing) {
     log().flush();
     vm().req_breakthrough.emit(999, false);

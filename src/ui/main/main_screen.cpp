@@ -28,6 +28,8 @@
 #include "ui/common/popup_confirm_warn.h"
 #include "ui/common/settings_popup.h"
 #include "ui/common/toast_bar.h"
+#include "ui/disciple/disciple_detail_popup.h"
+#include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/popup_layer.h"
@@ -40,6 +42,7 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
+#include "ui/warehouse/item_picker_popup.h"
 
 namespace {
 
@@ -120,6 +123,7 @@ void MainScreen::setup() {
     create_sect_name_capsule();
 
     if (_tab_container) _tab_container->tabBar()->hide();
+    host_disciple_page();
     // The four pages are built by their own screens; until then the holders
     // stay empty.
     refresh_status_bar();
@@ -333,6 +337,91 @@ void MainScreen::open_settings_popup() {
 
 void MainScreen::open_help_popup() {
     if (_popup_layer) _popup_layer->add_popup(new HelpPopup(_ctx));
+}
+
+// ---- Disciple detail and item picker ------------------------------------------
+
+void MainScreen::host_disciple_page() {
+    // The disciple list in page holder 1, so a card's detail button opens
+    // the detail popup.
+    QWidget* holder = _tab_container ? _tab_container->widget(1) : nullptr;
+    if (!holder || _disciple_page) return;
+    DiscipleListPage* page = DiscipleListPage::create(_ctx, holder);
+    if (!page) return;
+    auto* box = holder->layout() ? holder->layout() : new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(page);
+    _disciple_page = page;
+    connect(page, &DiscipleListPage::disciple_selected, this, [this](qint64 id) { open_disciple_detail(id); });
+    connect(page, &DiscipleListPage::request_recruit_disciple, this, [this] { ui_recruit_disciple(); });
+}
+
+void MainScreen::open_disciple_detail(std::int64_t disciple_id) {
+    if (!_popup_layer) return;
+    for (QWidget* popup : _popup_layer->popups()) {
+        if (popup->objectName().contains(QStringLiteral("DiscipleDetailPopup"))) FrameEnd::free_later(popup);
+    }
+    _detail_popup = nullptr;
+    DiscipleDetailPopup* popup = DiscipleDetailPopup::create(_ctx);
+    if (!popup) return;
+    popup->setObjectName(QStringLiteral("DiscipleDetailPopup"));
+    _popup_layer->add_popup(popup);
+    _detail_popup = popup;
+    popup->set_disciple(disciple_id);
+    // Only now: the refresh on entering the layer, still without a
+    // disciple, asked to close unheard.
+    connect_detail_popup(popup);
+}
+
+void MainScreen::connect_detail_popup(DiscipleDetailPopup* popup) {
+    QPointer<DiscipleDetailPopup> guarded(popup);
+    connect(popup, &DiscipleDetailPopup::close_requested, this, [this, guarded] {
+        if (!guarded) return;
+        if (_detail_popup == guarded) _detail_popup = nullptr;
+        FrameEnd::free_later(guarded);
+    });
+    connect(popup, &DiscipleDetailPopup::promote_requested, this, [this](qint64 id) {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_promote_rank.emit(id);
+    });
+    connect(popup, &DiscipleDetailPopup::kick_requested, this, [this, guarded](qint64 id) {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_kick_disciple.emit(id);
+        if (!guarded) return;
+        // Closed only when the disciple has left the roster; a refused
+        // expulsion leaves the popup showing him.
+        auto* roster = _ctx.services.DiscipleManager.get();
+        if (roster && roster->get_disciple(id)) {
+            guarded->refresh_view();
+        } else {
+            Q_EMIT guarded->close_requested();
+        }
+    });
+    connect(popup, &DiscipleDetailPopup::use_item_requested, this, [this](qint64 id) { open_item_picker(id); });
+    connect(popup, &DiscipleDetailPopup::start_study_requested, this, [this](qint64 id, const QString& item, bool master) {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_start_study.emit(id, item.toStdString(), master);
+    });
+    connect(popup, &DiscipleDetailPopup::stop_study_requested, this, [this](qint64 id, const QString& item, bool master) {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_stop_study.emit(id, item.toStdString(), master);
+    });
+    connect(popup, &DiscipleDetailPopup::forget_skill_requested, this, [this](qint64 id, const QString& item, bool master) {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_forget_skill.emit(id, item.toStdString(), master);
+    });
+}
+
+void MainScreen::open_item_picker(std::int64_t disciple_id) {
+    if (!_popup_layer) return;
+    ItemPickerPopup* picker = ItemPickerPopup::create(_ctx);
+    if (!picker) return;
+    _popup_layer->add_popup(picker);
+    picker->raise();
+    connect(picker, &ItemPickerPopup::confirmed, this, [this, disciple_id](const QString& uid, qint64 count) {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_use_item.emit(uid.toStdString(), count, disciple_id);
+        // The detail shows the pill's effect now, not a month later.
+        if (_detail_popup && _detail_popup->disciple_id() == disciple_id) refresh_detail_popup(_detail_popup);
+    });
+}
+
+void MainScreen::refresh_detail_popup(DiscipleDetailPopup* popup) {
+    if (popup && _ctx.frame_end().in_tree(popup)) popup->refresh_view();
 }
 
 void MainScreen::handle_back() {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/disciple/disciple_detail_popup.h"
+#include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/back_dispatcher.h"
 
 class GlobalLayer;
@@ -57,6 +59,17 @@ public:
     void open_settings_popup();
     void open_help_popup();
 
+    // The disciple detail, one at a time: a new one frees the one open. Its
+    // requests become MainViewModel's; an expulsion that went through
+    // closes it.
+    void open_disciple_detail(std::int64_t disciple_id);
+    // The item picker over the detail; its choice is used on that disciple.
+    void open_item_picker(std::int64_t disciple_id);
+    // Redraws that detail popup while it is in the tree.
+    void refresh_detail_popup(DiscipleDetailPopup* popup);
+    DiscipleDetailPopup* detail_popup() const { return _detail_popup; }
+    DiscipleListPage* disciple_page() const { return _disciple_page; }
+
     // The system back action: nothing while a warning confirmation is open,
     // else the topmost popup is freed, else the quit dialog opens.
     void handle_back() override;
@@ -94,6 +107,8 @@ public:
 
 private:
     void find_controls();
+    void host_disciple_page();
+    void connect_detail_popup(DiscipleDetailPopup* popup);
     void subscribe_view_model();
     void create_toast_bar();
     void connect_buttons();
@@ -127,6 +142,8 @@ private:
     QPointer<ToastBar> _toast_bar;
     QPointer<QWidget> _sect_name_capsule;
     QPointer<QLabel> _sect_name_label;
+    QPointer<DiscipleListPage> _disciple_page;
+    QPointer<DiscipleDetailPopup> _detail_popup;
 
     // Subscriptions to the core, each made once and dropped at teardown in
     // a fixed order.
