@@ -26,7 +26,7 @@ namespace {
 
 const QString kTag = QStringLiteral("DiscipleCard");
 
-constexpr std::array<Color, DiscipleCard::MAX_QUALITY_GRADE + 1> kQualityColors{{
+constexpr std::array<Color, DiscipleCard::MAX_QUALITY_GRADE + 1> QUALITY_COLORS{{
     {0.9, 0.9, 0.9, 1.0},    // light grey
     {0.3, 0.8, 0.3, 1.0},    // green
     {0.3, 0.6, 1.0, 1.0},    // blue
@@ -63,7 +63,7 @@ void set_text(QLabel* label, const std::string& text) {
 }  // namespace
 
 Color DiscipleCard::quality_color(int grade) {
-    return kQualityColors[static_cast<std::size_t>(std::clamp(grade, 0, MAX_QUALITY_GRADE))];
+    return QUALITY_COLORS[static_cast<std::size_t>(std::clamp(grade, 0, MAX_QUALITY_GRADE))];
 }
 
 DiscipleCard::DiscipleCard(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
