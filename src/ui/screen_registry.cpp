@@ -3,6 +3,7 @@
 #include "ui/common/disciple_avatar.h"
 #include "ui/common/disciple_picker_popup.h"
 #include "ui/common/toast_bar.h"
+#include "ui/competition/competition_arena_popup.h"
 #include "ui/disciple/disciple_card.h"
 #include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/screen_host.h"
@@ -31,4 +32,5 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ToastBar>(QStringLiteral("ToastBar"));
     loader.register_type<DiscipleCard>(QStringLiteral("DiscipleCard"));
     loader.register_type<DiscipleListPage>(QStringLiteral("DiscipleListPage"));
+    loader.register_type<CompetitionArenaPopup>(QStringLiteral("CompetitionArenaPopup"));
 }
