@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -38,6 +39,7 @@
 #include "ui/kit/ui_loader.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
+#include "ui/theme/style_factories.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
 
@@ -95,6 +97,65 @@ const Color& place_color(int place) {
 
 }  // namespace
 
+// One ranking row: place, portrait, name over the details, power. Rows are
+// kept and refilled with another entry as the list scrolls.
+class CompetitionArenaPopup::RankRow : public QWidget {
+public:
+    RankRow(UiContext& ctx, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("RankRow"));
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(10, 6, 12, 6);
+        h->setSpacing(10);
+        place = make_label(this, QString(), UiStyleManager::C_GRADE_RANK_SILVER, 18, true);
+        place->setObjectName(QStringLiteral("PlaceLabel"));
+        place->setMinimumWidth(44);
+        h->addWidget(place);
+        avatar = ctx.loader().load_as<DiscipleAvatar>(QStringLiteral("ui/common/DiscipleAvatar"), this, kTag);
+        if (avatar) {
+            avatar->setObjectName(QStringLiteral("Avatar"));
+            avatar->setFixedSize(AVATAR_SIDE, AVATAR_SIDE);
+            h->addWidget(avatar);
+        }
+        auto* column = new QVBoxLayout();
+        column->setSpacing(2);
+        name = make_label(this, QString(), UiStyleManager::C_SEM_TEXT_PRIMARY, 16, true);
+        name->setObjectName(QStringLiteral("NameLabel"));
+        details = make_label(this, QString(), UiStyleManager::C_SCENE_LOG_INFO, 13);
+        details->setObjectName(QStringLiteral("DetailLabel"));
+        column->addWidget(name);
+        column->addWidget(details);
+        h->addLayout(column, 1);
+        power = make_label(this, QString(), UiStyleManager::C_SEM_TEXT_SECONDARY, 16, true);
+        power->setObjectName(QStringLiteral("PowerLabel"));
+        power->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(power);
+    }
+
+    void show_entry(const RankingEntry& entry, int place_number, bool is_admitted) {
+        admitted = is_admitted;
+        setProperty("admitted", admitted);
+        set_style_override(this, StyleSlot::Panel, row_style(admitted));
+        place->setText(qs(fmt::sprintf("#%d", place_number)));
+        set_label_look(place, place_color(place_number), 18, true);
+        if (avatar) avatar->set_disciple(entry.disciple_data);
+        name->setText(qs(entry.name + (admitted ? "  ★录取" : "")));
+        set_label_look(name, admitted ? UiStyleManager::C_GRADE_RANK_GOLD : UiStyleManager::C_SEM_TEXT_PRIMARY, 16, true);
+        details->setText(qs(fmt::sprintf("境界：%s  |  职位：%s  |  贡献：%d", GameData::get_realm_name(entry.realm),
+                                         rank_name(entry.rank).toStdString(), entry.contribution)));
+        power->setText(qs(fmt::sprintf("战力：%.0f", entry.power)));
+        set_label_look(power, admitted ? UiStyleManager::C_GRADE_RANK_GOLD : UiStyleManager::C_SEM_TEXT_SECONDARY, 16,
+                       true);
+    }
+
+    QLabel* place;
+    DiscipleAvatar* avatar;
+    QLabel* name;
+    QLabel* details;
+    QLabel* power;
+    bool admitted = false;
+    int index = -1;
+};
+
 const QString CompetitionArenaPopup::LAYOUT = QStringLiteral("ui/competition/CompetitionArenaPopup");
 
 CompetitionArenaPopup::CompetitionArenaPopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
@@ -132,6 +193,7 @@ QString CompetitionArenaPopup::rank_name(std::int64_t rank) {
 }
 
 PopupConfirmNormal* CompetitionArenaPopup::admission_popup() const { return _admission_popup; }
+QScrollArea* CompetitionArenaPopup::ranking_scroll() const { return _result_scroll; }
 
 // ---------------------------------------------------------------------------
 // Controls and the tree
@@ -155,6 +217,8 @@ void CompetitionArenaPopup::bind_controls() {
     _result_panel = find_widget(this, u"MainPanel/ContentMargin/ContentVBox/ResultPanel", kTag);
     _result_title = find_control<QLabel>(this, u"MainPanel/ContentMargin/ContentVBox/ResultPanel/ResultVBox/ResultTitle", kTag);
     _result_hint = find_control<QLabel>(this, u"MainPanel/ContentMargin/ContentVBox/ResultPanel/ResultVBox/ResultHint", kTag);
+    _result_scroll =
+        find_control<QScrollArea>(this, u"MainPanel/ContentMargin/ContentVBox/ResultPanel/ResultVBox/ResultScroll", kTag);
     _result_list =
         find_widget(this, u"MainPanel/ContentMargin/ContentVBox/ResultPanel/ResultVBox/ResultScroll/ResultList", kTag);
     _confirm_promote = find_control<QPushButton>(
@@ -168,6 +232,7 @@ void CompetitionArenaPopup::bind_controls() {
     set_label_look(_result_title, UiStyleManager::C_GRADE_RANK_GOLD, 20, true);
     set_label_look(_result_hint, UiStyleManager::C_SCENE_SECT_BATTLE_RESULT, 14);
     if (_close) {
+        set_font_px(_close, 16);
         _ctx.theme.apply_secondary_button_styles(_close);
         connect(_close, &QPushButton::clicked, this, [this] { request_close(); });
     }
@@ -190,14 +255,17 @@ void CompetitionArenaPopup::bind_controls() {
         connect(_confirm_promote, &QPushButton::clicked, this, [this] { confirm_promotions(); });
     }
     // Both lists lie on the panel's own picture.
-    for (QScrollArea* area : {_content_scroll.data(), find_control_quiet<QScrollArea>(
-                                                          this, u"MainPanel/ContentMargin/ContentVBox/ResultPanel/"
-                                                                u"ResultVBox/ResultScroll")}) {
+    for (QScrollArea* area : {_content_scroll.data(), _result_scroll.data()}) {
         if (!area) continue;
         area->setAutoFillBackground(false);
         area->viewport()->setAutoFillBackground(false);
         if (area->widget()) area->widget()->setAutoFillBackground(false);
     }
+    if (_result_scroll) {
+        connect(_result_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_ranking_rows(); });
+        _result_scroll->viewport()->installEventFilter(this);
+    }
+    if (_result_list) _result_list->installEventFilter(this);
     fit_panel();
 }
 
@@ -277,6 +345,9 @@ bool CompetitionArenaPopup::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::TouchBegin) {
             request_close();
         }
+    } else if (event->type() == QEvent::Resize &&
+               (watched == _result_list || (_result_scroll && watched == _result_scroll->viewport()))) {
+        place_ranking_rows();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -421,8 +492,10 @@ void CompetitionArenaPopup::open_admission(int target_rank, int places, int qual
 
         auto* slider_row = new QWidget(column);
         slider_row->setObjectName(QStringLiteral("SliderRow"));
+        // The slider's deep green reads on parchment, as the buttons below.
+        set_style_override(slider_row, StyleSlot::Panel, UiStyleManager::create_top_button_style_normal());
         auto* slider_box = new QHBoxLayout(slider_row);
-        slider_box->setContentsMargins(0, 0, 0, 0);
+        slider_box->setContentsMargins(12, 6, 12, 6);
         slider_box->setSpacing(10);
         QLabel* caption = make_label(slider_row, QStringLiteral("录取人数："), UiStyleManager::C_SCENE_SECT_SLIDER_LABEL, 15);
         caption->setObjectName(QStringLiteral("CountCaption"));
@@ -554,62 +627,75 @@ void CompetitionArenaPopup::show_ranking() {
                                               _promote_count)));
     }
     if (!_result_list) return;
-    clear_box(_result_list);
-    auto* box = qobject_cast<QBoxLayout*>(_result_list->layout());
-    if (box) {
-        for (int i = box->count() - 1; i >= 0; --i)
-            if (box->itemAt(i)->spacerItem()) delete box->takeAt(i);
-    }
-    for (std::size_t i = 0; i < _ranking_list.size(); ++i) {
-        const int place = static_cast<int>(i) + 1;
-        QWidget* row = make_ranking_row(_ranking_list[i], place, place <= _promote_count);
-        if (box) box->addWidget(row);
-        row->show();
-    }
-    if (box) box->addStretch(1);
+    // A new ranking starts unbound: every row is refilled by place_ranking_rows.
+    for (RankRow* row : _rank_rows) row->index = -1;
+    const int count = static_cast<int>(_ranking_list.size());
+    const int height = count == 0 ? 0 : count * (ROW_HEIGHT + ROW_GAP) - ROW_GAP;
+    _result_list->setMinimumHeight(height);
+    _result_list->setMaximumHeight(height);
+    if (_result_scroll) _result_scroll->verticalScrollBar()->setValue(0);
+    place_ranking_rows();
 }
 
-QWidget* CompetitionArenaPopup::make_ranking_row(const RankingEntry& entry, int place, bool admitted) {
-    auto* row = new QWidget(_result_list);
-    row->setObjectName(QStringLiteral("RankRow%1").arg(place));
-    row->setProperty("admitted", admitted);
-    set_style_override(row, StyleSlot::Panel, row_style(admitted));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(10, 6, 12, 6);
-    h->setSpacing(10);
-
-    QLabel* place_label = make_label(row, qs(fmt::sprintf("#%d", place)), place_color(place), 18, true);
-    place_label->setObjectName(QStringLiteral("PlaceLabel"));
-    place_label->setMinimumWidth(40);
-    h->addWidget(place_label);
-
-    if (auto* avatar = _ctx.loader().load_as<DiscipleAvatar>(QStringLiteral("ui/common/DiscipleAvatar"), row, kTag)) {
-        avatar->setObjectName(QStringLiteral("Avatar"));
-        avatar->setFixedSize(AVATAR_SIDE, AVATAR_SIDE);
-        avatar->set_disciple(entry.disciple_data);
-        h->addWidget(avatar);
-    }
-
-    auto* column = new QVBoxLayout();
-    column->setSpacing(2);
-    const Color& name_color = admitted ? UiStyleManager::C_GRADE_RANK_GOLD : UiStyleManager::C_SEM_TEXT_PRIMARY;
-    QLabel* name = make_label(row, qs(entry.name + (admitted ? "  ★录取" : "")), name_color, 16, true);
-    name->setObjectName(QStringLiteral("NameLabel"));
-    QLabel* details = make_label(row,
-                                 qs(fmt::sprintf("境界：%s  |  职位：%s  |  贡献：%d", GameData::get_realm_name(entry.realm),
-                                                 rank_name(entry.rank).toStdString(), entry.contribution)),
-                                 UiStyleManager::C_SCENE_LOG_INFO, 13);
-    details->setObjectName(QStringLiteral("DetailLabel"));
-    column->addWidget(name);
-    column->addWidget(details);
-    h->addLayout(column, 1);
-
-    const Color& power_color = admitted ? UiStyleManager::C_GRADE_RANK_GOLD : UiStyleManager::C_SEM_TEXT_SECONDARY;
-    QLabel* power = make_label(row, qs(fmt::sprintf("战力：%.0f", entry.power)), power_color, 16, true);
-    power->setObjectName(QStringLiteral("PowerLabel"));
-    power->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    h->addWidget(power);
+CompetitionArenaPopup::RankRow* CompetitionArenaPopup::make_ranking_row() {
+    auto* row = new RankRow(_ctx, _result_list);
+    _rank_rows.push_back(row);
     return row;
+}
+
+void CompetitionArenaPopup::place_ranking_rows() {
+    if (!_result_list || !_result_scroll) return;
+    const int count = static_cast<int>(_ranking_list.size());
+    if (count == 0 || !_is_showing_ranking) {
+        for (RankRow* row : _rank_rows) {
+            row->index = -1;
+            row->hide();
+        }
+        return;
+    }
+    // The entries in view, and one more for a part-shown row at the bottom.
+    const int pitch = ROW_HEIGHT + ROW_GAP;
+    const int top = _result_scroll->verticalScrollBar()->value();
+    const int view = std::max(_result_scroll->viewport()->height(), pitch);
+    const int first = std::clamp(top / pitch, 0, count - 1);
+    const int last = std::min(count - 1, (top + view) / pitch);
+    const int needed = last - first + 1;
+    while (static_cast<int>(_rank_rows.size()) < needed) make_ranking_row();
+
+    // Rows still showing an entry in view keep it; the others take the
+    // entries that have no row yet.
+    std::vector<bool> has_row(static_cast<std::size_t>(needed), false);
+    std::vector<RankRow*> spare;
+    for (RankRow* row : _rank_rows) {
+        if (row->index >= first && row->index <= last && !has_row[static_cast<std::size_t>(row->index - first)]) {
+            has_row[static_cast<std::size_t>(row->index - first)] = true;
+        } else {
+            row->index = -1;
+            spare.push_back(row);
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        if (has_row[static_cast<std::size_t>(i - first)]) continue;
+        RankRow* row = spare.back();
+        spare.pop_back();
+        row->index = i;
+        row->show_entry(_ranking_list[static_cast<std::size_t>(i)], i + 1, i < _promote_count);
+    }
+    const int width = _result_list->width();
+    for (RankRow* row : _rank_rows) {
+        if (row->index < 0) {
+            row->hide();
+            continue;
+        }
+        row->setGeometry(0, row->index * pitch, width, ROW_HEIGHT);
+        row->show();
+    }
+}
+
+QWidget* CompetitionArenaPopup::ranking_row_for(int index) const {
+    for (RankRow* row : _rank_rows)
+        if (row->index == index && row->isVisibleTo(_result_list)) return row;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
     static constexpr int ADMISSION_WIDTH = 420;
     static constexpr int ADMISSION_HEIGHT = 400;
     static constexpr int AVATAR_SIDE = 44;
+    // A ranking row's height and the gap below it.
+    static constexpr int ROW_HEIGHT = 60;
+    static constexpr int ROW_GAP = 8;
 
     struct RankingEntry {
         std::int64_t disciple_id = -1;
@@ -77,6 +80,12 @@ public:
     PopupConfirmNormal* admission_popup() const;
     QSlider* admission_slider() const { return _slider; }
     bool is_in_tree() const { return _in_tree; }
+    // The row now showing ranking entry `index`, or nullptr when that entry
+    // is out of view. The ranking may hold a whole rank of the roster, so
+    // only the rows in view exist; they are refilled as the list scrolls.
+    QWidget* ranking_row_for(int index) const;
+    int built_ranking_rows() const { return static_cast<int>(_rank_rows.size()); }
+    QScrollArea* ranking_scroll() const;
     bool listens_to_changes() const { return _sect_changed.connected() && _roster_changed.connected(); }
 
 Q_SIGNALS:
@@ -101,7 +110,9 @@ private:
     void free_admission();
     void build_ranking(int target_rank, int count);
     void show_ranking();
-    QWidget* make_ranking_row(const RankingEntry& entry, int place, bool admitted);
+    class RankRow;
+    RankRow* make_ranking_row();
+    void place_ranking_rows();
     void set_rank_buttons_enabled(bool on);
     void clear_box(QWidget* box);
 
@@ -133,6 +144,8 @@ private:
     QPointer<QWidget> _result_panel;
     QPointer<QLabel> _result_title;
     QPointer<QLabel> _result_hint;
+    QPointer<QScrollArea> _result_scroll;
     QPointer<QWidget> _result_list;
+    std::vector<RankRow*> _rank_rows;
     QPointer<QPushButton> _confirm_promote;
 };

@@ -109,17 +109,14 @@ protected:
         frame();
     }
 
-    // The ranking rows on screen, top to bottom.
+    // The ranking rows in view, top to bottom.
     std::vector<QWidget*> rows() const {
         std::vector<QWidget*> out;
-        auto* list = find_widget_quiet(popup, u"MainPanel/ContentMargin/ContentVBox/ResultPanel/ResultVBox/ResultScroll/ResultList");
-        if (!list) return out;
-        for (QWidget* w : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!FrameEnd::is_freeing(w)) out.push_back(w);
+        for (int i = 0; QWidget* row = popup->ranking_row_for(i); ++i) out.push_back(row);
         return out;
     }
     static QString row_text(QWidget* row, const char* label) {
-        auto* l = row->findChild<QLabel*>(label);
+        auto* l = row ? row->findChild<QLabel*>(label) : nullptr;
         return l ? l->text() : QString();
     }
     QString count_text(int column) const {

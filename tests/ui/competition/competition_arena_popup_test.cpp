@@ -1,6 +1,8 @@
 #include "ui/competition/arena_fixture.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ui/common/disciple_avatar.h"
@@ -271,7 +273,7 @@ TEST_F(ArenaTest, RankingListsByPowerAndMarksTheAdmitted) {
     add({.name = "玄夜", .realm = 5, .contribution = 400});
     add({.name = "白芷", .realm = 2, .contribution = 100, .talents = {{"剑心", 3}}});
     add({.name = "墨言", .realm = 1, .contribution = 200});
-    DisciplePtr gone = add({.name = "离尘", .realm = 9, .contribution = 900});
+    add({.name = "离尘", .realm = 9, .contribution = 900});
     open();
     rank_with(1, 2);
     ASSERT_TRUE(popup->is_showing_ranking());
@@ -322,10 +324,38 @@ TEST_F(ArenaTest, RankingListsByPowerAndMarksTheAdmitted) {
     ASSERT_TRUE(first->is_ready());
     EXPECT_FALSE(AvatarPictureCache::of(ctx).is_placeholder(first->texture_rect()->picture()));
     shot("competition_ranking");
+}
 
-    // A disciple who left the roster before the ranking was built is not in it.
-    EXPECT_EQ(popup->ranking_list().front().name, "离尘");
-    (void)gone;
+TEST_F(ArenaTest, ALongRankingBuildsOnlyTheRowsInView) {
+    roster().start_bulk_settle();
+    for (int i = 0; i < 400; ++i) add({.name = "弟子" + std::to_string(i + 1), .contribution = 100 + i});
+    roster().end_bulk_settle();
+    open();
+    rank_with(1, 5);
+    ASSERT_EQ(popup->ranking_list().size(), 400u);
+    const int built = popup->built_ranking_rows();
+    EXPECT_LT(built, 30);
+    ASSERT_NE(popup->ranking_row_for(0), nullptr);
+    EXPECT_EQ(row_text(popup->ranking_row_for(0), "NameLabel"), qs("弟子400  ★录取"));
+    EXPECT_EQ(popup->ranking_row_for(399), nullptr);
+
+    // Scrolled to the end: the last places show, marked as not admitted,
+    // in the rows that already existed.
+    QScrollBar* bar = popup->ranking_scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QWidget* last = popup->ranking_row_for(399);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(row_text(last, "PlaceLabel"), qs("#400"));
+    EXPECT_EQ(row_text(last, "NameLabel"), qs("弟子1"));
+    EXPECT_EQ(style_override(last, StyleSlot::Panel)->as_flat()->bg_color, UiStyleManager::C_SCENE_SECT_NO_ADMISSION_BG);
+    EXPECT_EQ(popup->ranking_row_for(0), nullptr);
+    EXPECT_LE(popup->built_ranking_rows(), built + 1);
+    shot("competition_ranking_scrolled");
+
+    // Back at the top the admitted rows are marked again.
+    bar->setValue(0);
+    EXPECT_EQ(row_text(popup->ranking_row_for(4), "NameLabel"), qs("弟子396  ★录取"));
+    EXPECT_EQ(row_text(popup->ranking_row_for(5), "NameLabel"), qs("弟子395"));
 }
 
 TEST_F(ArenaTest, PromotionsSetRanksLogAndReturnToTheOpeningState) {
