@@ -3,6 +3,7 @@
 #include "ui/common/disciple_avatar.h"
 #include "ui/common/disciple_picker_popup.h"
 #include "ui/common/toast_bar.h"
+#include "ui/competition/competition_arena_popup.h"
 #include "ui/disciple/disciple_card.h"
 #include "ui/disciple/disciple_detail_popup.h"
 #include "ui/disciple/disciple_list_page.h"
@@ -49,4 +50,5 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<DiscipleDetailPopup>(QStringLiteral("DiscipleDetailPopup"));
     loader.register_type<TitledTabBar>(QStringLiteral("TitledTabBar"));
     loader.register_type<ItemPickerPopup>(QStringLiteral("ItemPickerPopup"));
+    loader.register_type<CompetitionArenaPopup>(QStringLiteral("CompetitionArenaPopup"));
 }
