@@ -467,7 +467,13 @@ void DiscipleInfoLogic::refresh_recall_button(const DiscipleData& d) {
 // ---- Long-press tooltip ---------------------------------------------------------
 
 bool DiscipleInfoLogic::eventFilter(QObject* watched, QEvent* event) {
-    auto* target = qobject_cast<QWidget*>(watched);
+    // Presses only: a label being destroyed also passes through here, and
+    // comparing it with the guarded pointers then would cast a half-destroyed
+    // object.
+    const QEvent::Type type = event->type();
+    const bool press_or_release = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                                  type == QEvent::TouchBegin || type == QEvent::TouchEnd;
+    auto* target = press_or_release ? qobject_cast<QWidget*>(watched) : nullptr;
     if (target && (target == _physique || target == _talent)) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
