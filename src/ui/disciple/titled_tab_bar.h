@@ -18,4 +18,9 @@ public:
     // Replaces every tab by one per title, keeping the current index when it
     // still exists.
     void set_tab_titles(const QStringList& titles);
+
+protected:
+    // Painted in the game's navy and gold rather than the platform's tabs.
+    void paintEvent(QPaintEvent* event) override;
+    QSize tabSizeHint(int index) const override;
 };
