@@ -326,15 +326,7 @@ HelpPopup::HelpPopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ct
     setObjectName(kTag);
     // The form's content becomes the popup's own, so the layout's paths
     // (RootMargin/ContentVBox/Panel/...) start at the popup.
-    if (QWidget* form = ctx.loader().load_layout(QStringLiteral("ui/common/HelpPopup"), this)) {
-        _form = find_widget(form, u"RootMargin", kTag);
-        if (_form) {
-            _form->setParent(this);
-            stretch_over_parent(_form);
-            _form->show();
-        }
-        delete form;
-    }
+    _form = ctx.loader().adopt_layout_child(this, QStringLiteral("ui/common/HelpPopup"), u"RootMargin", kTag);
     if (parent) _enter_tree();
 }
 

@@ -1,5 +1,8 @@
 #include "ui/kit/ui_loader.h"
 
+#include "ui/kit/fill_parent.h"
+#include "ui/kit/find_control.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -49,6 +52,20 @@ QWidget* UiLoader::load_layout(const QString& layout_path, QWidget* parent) {
     QWidget* root = text ? create_from(*text, parent) : nullptr;
     if (!root) push_warning("[UiLoader] 加载布局失败: " + layout_path.toStdString());
     return root;
+}
+
+QWidget* UiLoader::adopt_layout_child(QWidget* host, const QString& layout_path, QStringView child_name,
+                                     const QString& owner_tag) {
+    QWidget* form = load_layout(layout_path, host);
+    if (!form) return nullptr;
+    QWidget* child = find_widget(form, child_name, owner_tag);
+    if (child) {
+        child->setParent(host);
+        stretch_over_parent(child);
+        child->show();
+    }
+    delete form;
+    return child;
 }
 
 void UiLoader::warn_wrong_root(const QString& layout_path, const QString& owner_tag, const char* wanted) {

@@ -49,6 +49,12 @@ public:
     // tagged owner_tag, and the wrong root is deleted.
     template <typename T>
     T* load_as(const QString& layout_path, QWidget* parent, const QString& owner_tag);
+    // Loads a layout and moves its top child `child_name` into `host`,
+    // stretched over it, so the layout's control paths start at the host;
+    // the rest of the form goes. nullptr, with warnings, when either is
+    // missing.
+    QWidget* adopt_layout_child(QWidget* host, const QString& layout_path, QStringView child_name,
+                                const QString& owner_tag);
 
     // Class names met in loads that neither the registry nor Qt knows; each
     // also warned about when met. The registry test reads this.
