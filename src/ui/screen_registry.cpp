@@ -10,6 +10,7 @@
 #include "ui/main/global_layer.h"
 #include "ui/main/log_scroll.h"
 #include "ui/main/main_screen.h"
+#include "ui/mine/mine_popup.h"
 #include "ui/residence/build_confirm_popup.h"
 #include "ui/residence/cave_detail_popup.h"
 #include "ui/residence/residence_popup.h"
@@ -18,6 +19,7 @@
 #include "ui/sect/sect_sand_box_panel.h"
 #include "ui/sect/sect_tab_root.h"
 #include "ui/splash/splash_root.h"
+#include "ui/tasks/task_hall_popup.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
@@ -43,4 +45,6 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ResidencePopup>(QStringLiteral("ResidencePopup"));
     loader.register_type<BuildConfirmPopup>(QStringLiteral("BuildConfirmPopup"));
     loader.register_type<CaveDetailPopup>(QStringLiteral("CaveDetailPopup"));
+    loader.register_type<TaskHallPopup>(QStringLiteral("TaskHallPopup"));
+    loader.register_type<MinePopup>(QStringLiteral("MinePopup"));
 }
