@@ -57,7 +57,10 @@ void fill_mines(World& world, int count) {
             Variant{{"mine_type", type},       {"owner", owners[i % 3]}, {"guarded", false},
                     {"guard_disciple_id", -1}, {"months_remaining", 24}, {"total_months", 24}};
     }
-    world.services.MineManager->restore_data(Variant{{"mine_instances", instances}});
+    // Counters above every serial in use, as a save of this game has them.
+    Variant counters = Variant::object();
+    for (const char* type : types) counters[type] = count;
+    world.services.MineManager->restore_data(Variant{{"mine_instances", instances}, {"mine_type_counters", counters}});
 }
 
 void month_of_redraws(benchmark::State& state, int count) {

@@ -58,6 +58,10 @@ constexpr int kEmptyHeight = 120;
 
 MinePopup::MinePopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
+DisciplePickerPopup* MinePopup::disciple_picker() const { return _disciple_picker_popup; }
+
+QLabel* MinePopup::empty_hint() const { return _empty_hint; }
+
 MinePopup::~MinePopup() {
     if (_scroll) QScroller::ungrabGesture(_scroll->viewport());
     _subscriptions.clear();

@@ -50,7 +50,7 @@ public:
 
     const Variant& cached_mine_list() const { return _cached_mine_list; }
     const Variant& cached_stats() const { return _cached_stats; }
-    DisciplePickerPopup* disciple_picker() const { return _disciple_picker_popup; }
+    DisciplePickerPopup* disciple_picker() const;
     const QString& picker_mine_uid() const { return _picker_mine_uid; }
     // The cards that exist (in view or spare) and the one showing entry
     // `index` of the cache now, or nullptr when it is out of view.
@@ -58,7 +58,7 @@ public:
     MineCard* card_for(int index) const;
     // Scrolls the list so that entry `index` is in view.
     void scroll_to(int index);
-    QLabel* empty_hint() const { return _empty_hint; }
+    QLabel* empty_hint() const;
     int subscription_count() const { return static_cast<int>(_subscriptions.size()); }
     // Refreshes done so far (coalesced requests count once).
     int refresh_count() const { return _refresh_count; }

@@ -59,6 +59,8 @@ bool is_battle(const Variant& t) { return get_dict_string(t, "task_type", GameDa
 
 TaskHallPopup::TaskHallPopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
+QLabel* TaskHallPopup::empty_hint() const { return _empty_hint; }
+
 TaskHallPopup::~TaskHallPopup() {
     if (_scroll_viewport) QScroller::ungrabGesture(_scroll_viewport);
     _task_connection.disconnect();

@@ -44,7 +44,7 @@ public:
     std::int64_t cached_store_max() const { return _cached_store_max; }
     // The cards in list order that show a task now.
     QList<TaskCard*> shown_cards() const;
-    QLabel* empty_hint() const { return _empty_hint; }
+    QLabel* empty_hint() const;
     bool listens_to_tasks() const { return _task_signal_connected; }
     bool listens_to_months() const { return _time_signal_connected; }
 
