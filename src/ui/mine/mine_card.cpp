@@ -106,6 +106,9 @@ MineCard::MineCard(UiTheme& theme, QWidget* parent) : QWidget(parent), _theme(th
     _button = new QPushButton(this);
     _button->setObjectName(QStringLiteral("ActionBtn"));
     _button->setMinimumHeight(44);
+    QFont font = _button->font();
+    font.setPixelSize(16);
+    _button->setFont(font);
     column->addWidget(_button);
     connect(_button, &QPushButton::clicked, this, [this] { Q_EMIT action_pressed(_uid, _action); });
 }

@@ -77,7 +77,10 @@ void MinePopup::_setup() {
     stretch_over_parent(this);
     _mask = find_control<QWidget>(this, u"MaskBg", kTag);
     _main_panel = find_control<QWidget>(this, u"MainPanel", kTag);
-    if (_mask) _mask->installEventFilter(this);
+    if (_mask) {
+        stretch_over_parent(_mask);
+        _mask->installEventFilter(this);
+    }
     set_look(find_control<QLabel>(this, content_path(u"TopBar/TitleLabel"), kTag), UiStyleManager::C_SEM_TEXT_TITLE, 24);
     auto* close_btn = find_control<QPushButton>(this, content_path(u"TopBar/CloseBtn"), kTag);
     _stats_label = find_control<QLabel>(this, content_path(u"HallInfoRow/StatsLabel"), kTag);
@@ -86,6 +89,12 @@ void MinePopup::_setup() {
     make_plain(_stats_label);
     _ctx.theme.apply_top_button_styles(close_btn);
     _ctx.theme.apply_primary_button_styles(_explore_btn);
+    for (QPushButton* btn : {close_btn, _explore_btn.data()}) {
+        if (!btn) continue;
+        QFont font = btn->font();
+        font.setPixelSize(17);
+        btn->setFont(font);
+    }
     if (close_btn) connect(close_btn, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     if (_explore_btn) connect(_explore_btn, &QPushButton::clicked, this, [this] { _on_explore_btn_pressed(); });
 

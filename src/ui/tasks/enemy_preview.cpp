@@ -80,6 +80,7 @@ EnemyPreview::EnemyPreview(UiContext& ctx, const Variant& task, QWidget* parent)
     stretch_over_parent(this);
     auto* mask = new FullMask(ctx, this);
     mask->setObjectName(QStringLiteral("PreviewMask"));
+    stretch_over_parent(mask);
     build(task);
     centre_panel();
     show();
@@ -138,8 +139,8 @@ void EnemyPreview::build(const Variant& task) {
         QLabel* shown = line(panel, QString::fromStdString(text), row.color, 15);
         shown->setObjectName(QStringLiteral("Value_") + QString::fromUtf8(row.key));
         shown->setProperty("row_label", QString::fromUtf8(row.label));
-        grid->addWidget(name, r, 0);
-        grid->addWidget(shown, r, 1);
+        grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(shown, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++r;
     }
     grid->setColumnStretch(1, 1);
@@ -163,6 +164,9 @@ void EnemyPreview::build(const Variant& task) {
     _close = new QPushButton(QStringLiteral("关闭"), panel);
     _close->setObjectName(QStringLiteral("CloseBtn"));
     _close->setMinimumSize(140, 48);
+    QFont font = _close->font();
+    font.setPixelSize(17);
+    _close->setFont(font);
     _ctx.theme.apply_primary_button_styles(_close);
     column->addWidget(_close, 0, Qt::AlignHCenter);
     connect(_close, &QPushButton::clicked, this, [this] { close_window(); });

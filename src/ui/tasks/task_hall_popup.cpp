@@ -77,7 +77,10 @@ void TaskHallPopup::_setup() {
     stretch_over_parent(this);
     _mask = find_control<QWidget>(this, u"MaskBg", kTag);
     _main_panel = find_control<QWidget>(this, u"MainPanel", kTag);
-    if (_mask) _mask->installEventFilter(this);
+    if (_mask) {
+        stretch_over_parent(_mask);
+        _mask->installEventFilter(this);
+    }
 
     auto* title = find_control<QLabel>(this, content_path(u"TopBar/TitleLabel"), kTag);
     set_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24);
@@ -91,6 +94,12 @@ void TaskHallPopup::_setup() {
     make_plain(_store_label);
     _ctx.theme.apply_top_button_styles(close_btn);
     _ctx.theme.apply_top_button_styles(_upgrade_btn);
+    for (QPushButton* btn : {close_btn, _upgrade_btn.data()}) {
+        if (!btn) continue;
+        QFont font = btn->font();
+        font.setPixelSize(17);
+        btn->setFont(font);
+    }
     if (close_btn) connect(close_btn, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     if (_upgrade_btn) connect(_upgrade_btn, &QPushButton::clicked, this, [this] { _on_upgrade_pressed(); });
 

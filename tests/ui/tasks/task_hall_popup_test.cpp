@@ -269,6 +269,8 @@ TEST_F(TaskHallTest, TakenChoreCountsDownAndLeavesWhenSettled) {
     frame();
     EXPECT_EQ(redraws.count(), 1);
     for (TaskCard* c : popup->shown_cards()) EXPECT_NE(c->task_id(), "task_1_zayi");
+    // The month's own postings, with someone out on a chore.
+    save_screenshot(&world.window, "task_hall_after_month");
 }
 
 TEST_F(TaskHallTest, StateTextOfAssignedTasks) {
@@ -404,6 +406,10 @@ TEST_F(TaskHallTest, EnemyButtonOpensAModalPreviewThatOutlivesRedraws) {
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->value_of("血量"), "600");
+    auto* mask = preview->findChild<QWidget*>("PreviewMask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->mapTo(popup, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(mask->size(), popup->size());
 
     // Presses meant for the hall land on the preview's mask.
     QPushButton* upgrade = upgrade_btn(popup);
