@@ -237,8 +237,11 @@ TEST_F(TaskHallTest, AbandoningAnUnassignedTaskRemovesItAndLogsIt) {
     TaskHallPopup* popup = open();
     TaskCard* wolf = popup->shown_cards()[0];
     ASSERT_EQ(wolf->task_id(), "task_2_wolf");
+    const std::size_t clicks = world.fake.audio.sfx_played.size();
     QTest::mouseClick(wolf->abandon_button(), Qt::LeftButton);
     frame();
+    // Styled here, not by the theme's appliers: the button plays the click itself.
+    EXPECT_EQ(world.fake.audio.sfx_played.size(), clicks + 1);
     EXPECT_TRUE(logged("任务【驱逐山狼】已被宗主放弃。"));
     const QList<TaskCard*> cards = popup->shown_cards();
     ASSERT_EQ(cards.size(), 1);
