@@ -13,6 +13,7 @@
 #include "ui/main/global_layer.h"
 #include "ui/main/log_scroll.h"
 #include "ui/main/main_screen.h"
+#include "ui/mine/mine_popup.h"
 #include "ui/residence/build_confirm_popup.h"
 #include "ui/residence/cave_detail_popup.h"
 #include "ui/residence/residence_popup.h"
@@ -21,6 +22,7 @@
 #include "ui/sect/sect_sand_box_panel.h"
 #include "ui/sect/sect_tab_root.h"
 #include "ui/splash/splash_root.h"
+#include "ui/tasks/task_hall_popup.h"
 #include "ui/warehouse/item_picker_popup.h"
 
 void register_game_screens(ScreenHost& host) {
@@ -51,4 +53,6 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<TitledTabBar>(QStringLiteral("TitledTabBar"));
     loader.register_type<ItemPickerPopup>(QStringLiteral("ItemPickerPopup"));
     loader.register_type<CompetitionArenaPopup>(QStringLiteral("CompetitionArenaPopup"));
+    loader.register_type<TaskHallPopup>(QStringLiteral("TaskHallPopup"));
+    loader.register_type<MinePopup>(QStringLiteral("MinePopup"));
 }
