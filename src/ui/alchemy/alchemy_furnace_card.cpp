@@ -58,6 +58,7 @@ bool AlchemyFurnaceCard::bind_controls() {
     set_popup_label_look(_desc, UiStyleManager::C_SEM_TEXT_SECONDARY, 13);
     set_popup_label_look(_progress_label, UiStyleManager::C_SEM_TEXT_SECONDARY, 13);
     if (_progress) _progress->setRange(0, 100);
+    style_progress_bar(_progress, UiStyleManager::C_SEM_TEXT_ACCENT);
     if (QWidget* icon_panel = find_widget_quiet(this, u"IconPanel")) {
         StyleBox style = StyleBox::flat();
         style.as_flat()->bg_color = UiStyleManager::C_SEM_BG_CARD_ROW;

@@ -69,6 +69,7 @@ void AlchemyHallPopup::bind_controls() {
     _grid = find_widget(this, u"MainPanel/FurnaceScroll/FurnaceGrid", kTag);
     make_clear_scroll(_scroll);
     if (_grid) _columns = std::max(1, _grid->property("columns").toInt());
+    set_even_columns(_grid, _columns, 260);
     auto* title = find_control<QLabel>(this, u"MainPanel/TopBar/TitleLabel", kTag);
     make_plain(title);
     make_plain(_hall_info);

@@ -3,6 +3,7 @@
 #include "data/palette.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -105,4 +106,22 @@ void clear_box(QWidget* box) {
     if (QLayout* l = box->layout()) {
         while (QLayoutItem* item = l->takeAt(0)) delete item;
     }
+}
+
+void set_even_columns(QWidget* grid_box, int columns, int min_width) {
+    auto* grid = grid_box ? qobject_cast<QGridLayout*>(grid_box->layout()) : nullptr;
+    if (!grid) return;
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnStretch(c, 1);
+        grid->setColumnMinimumWidth(c, min_width);
+    }
+}
+
+void style_progress_bar(QWidget* bar, const Color& fill) {
+    if (!bar) return;
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Base, to_qcolor(UiStyleManager::C_SEM_BG_CARD_ROW));
+    pal.setColor(QPalette::Window, to_qcolor(UiStyleManager::C_SEM_BG_CARD_ROW));
+    pal.setColor(QPalette::Highlight, to_qcolor(fill));
+    bar->setPalette(pal);
 }

@@ -48,6 +48,11 @@ void set_card_panel(QWidget* card, int margin = 10);
 void make_clear_scroll(QScrollArea* area);
 // Lets go of the drag gesture again; its recogniser lives until then.
 void release_clear_scroll(QScrollArea* area);
+// Splits the grid into `columns` columns of equal width, each at least
+// min_width wide, whether or not a card stands in it yet.
+void set_even_columns(QWidget* grid_box, int columns, int min_width);
+// A thin bar in the game's colours: a dark groove and a filled part in fill.
+void style_progress_bar(QWidget* bar, const Color& fill);
 // Frees every direct child widget of box at the end of the frame and empties
 // its layout at once, so the new rows can follow in the same frame.
 void clear_box(QWidget* box);

@@ -90,6 +90,7 @@ void SpiritGardenPopup::bind_controls() {
     _grid = find_widget(this, u"MainPanel/FieldScroll/FieldGrid", kTag);
     make_clear_scroll(_scroll);
     if (_grid) _columns = std::max(1, _grid->property("columns").toInt());
+    set_even_columns(_grid, _columns, 160);
     auto* title = find_control<QLabel>(this, u"MainPanel/TopBar/TitleLabel", kTag);
     for (QLabel* l : {title, _level_label.data(), _keeper_name.data(), _keeper_desc.data()}) make_plain(l);
     set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24);
@@ -218,6 +219,7 @@ void SpiritGardenPopup::rebuild_fields() {
         card->show();
         ++index;
     }
+    set_even_columns(_grid, _columns, 160);
     const int rows = (index + _columns - 1) / _columns;
     for (int r = 0; r < rows; ++r) grid->setRowStretch(r, 0);
     grid->setRowStretch(rows, 1);
@@ -285,6 +287,7 @@ QWidget* SpiritGardenPopup::make_field_card(const Variant& field, int index, boo
         bar->setValue(static_cast<int>(std::clamp(percent, 0.0, 100.0)));
         bar->setTextVisible(false);
         bar->setMaximumHeight(12);
+        style_progress_bar(bar, C_SCENE_LOG_SUCCESS);
         box->addWidget(bar);
         QLabel* progress = make_popup_label(card, QString(), C_SEM_TEXT_SECONDARY, 13, QStringLiteral("ProgressLabel"));
         progress->setAlignment(Qt::AlignCenter);
