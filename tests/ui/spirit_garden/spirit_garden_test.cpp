@@ -238,10 +238,6 @@ TEST_F(SpiritGardenTest, RipeFieldIsHarvestedAndSownAgain) {
 }
 
 TEST_F(SpiritGardenTest, PausedGardenShowsThePauseAndStillHarvests) {
-    restore(-1, R"([{"crop_id":"ling_cao_fine","growth_months_left":1,"total_growth_months":3,"is_planting":true},
-                    {"crop_id":"ling_cao_basic","growth_months_left":0,"total_growth_months":1,
-                     "is_planting":true,"is_ready":true},
-                    {}])");
     set_stones(100000);
     bm().upgrade_building(LING_FIELD);
     bm().upgrade_building(LING_FIELD);
