@@ -1,5 +1,8 @@
 #include "ui/screen_registry.h"
 
+#include "ui/alchemy/alchemy_furnace_card.h"
+#include "ui/alchemy/alchemy_hall_popup.h"
+#include "ui/alchemy/recipe_picker_popup.h"
 #include "ui/common/disciple_avatar.h"
 #include "ui/common/disciple_picker_popup.h"
 #include "ui/common/toast_bar.h"
@@ -21,6 +24,8 @@
 #include "ui/sect/sand_box_map_picture.h"
 #include "ui/sect/sect_sand_box_panel.h"
 #include "ui/sect/sect_tab_root.h"
+#include "ui/spirit_garden/seed_picker_popup.h"
+#include "ui/spirit_garden/spirit_garden_popup.h"
 #include "ui/splash/splash_root.h"
 #include "ui/tasks/task_hall_popup.h"
 #include "ui/warehouse/item_picker_popup.h"
@@ -55,4 +60,9 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<CompetitionArenaPopup>(QStringLiteral("CompetitionArenaPopup"));
     loader.register_type<TaskHallPopup>(QStringLiteral("TaskHallPopup"));
     loader.register_type<MinePopup>(QStringLiteral("MinePopup"));
+    loader.register_type<AlchemyHallPopup>(QStringLiteral("AlchemyHallPopup"));
+    loader.register_type<AlchemyFurnaceCard>(QStringLiteral("AlchemyFurnaceCard"));
+    loader.register_type<RecipePickerPopup>(QStringLiteral("RecipePickerPopup"));
+    loader.register_type<SpiritGardenPopup>(QStringLiteral("SpiritGardenPopup"));
+    loader.register_type<SeedPickerPopup>(QStringLiteral("SeedPickerPopup"));
 }

@@ -1,0 +1,127 @@
+#include "ui/alchemy/tree_popup.h"
+
+#include "data/palette.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScroller>
+
+#include "ui/kit/frame_end.h"
+#include "ui/kit/rich_text.h"
+#include "ui/kit/ui_context.h"
+#include "ui/theme/control_style.h"
+#include "ui/theme/style_box.h"
+
+TreePopup::TreePopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
+
+TreePopup::~TreePopup() = default;
+
+void TreePopup::leave_tree_now() {
+    if (!_in_tree) return;
+    _in_tree = false;
+    on_leave_tree();
+}
+
+bool TreePopup::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::ParentChange:
+        case QEvent::Show:
+            update_tree_state();
+            break;
+        case QEvent::Hide:
+            // Hidden by free_later on its way out. A hide from the window
+            // closing leaves it be: the context may be gone by then.
+            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree_now();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void TreePopup::update_tree_state() {
+    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+    if (now && !_in_tree) {
+        _in_tree = true;
+        on_enter_tree();
+    } else if (!now && _in_tree) {
+        leave_tree_now();
+    }
+}
+
+void set_popup_label_look(QLabel* label, const Color& color, int pixel_size) {
+    if (!label) return;
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, to_qcolor(color));
+    label->setPalette(pal);
+    QFont font = label->font();
+    font.setPixelSize(pixel_size);
+    label->setFont(font);
+}
+
+QLabel* make_popup_label(QWidget* parent, const QString& text, const Color& color, int pixel_size,
+                         const QString& object_name) {
+    auto* label = new PlainLabel(text, parent);
+    if (!object_name.isEmpty()) label->setObjectName(object_name);
+    set_popup_label_look(label, color, pixel_size);
+    return label;
+}
+
+void set_card_panel(QWidget* card, int margin) {
+    StyleBox style = StyleBox::flat();
+    FlatStyle& flat = *style.as_flat();
+    flat.bg_color = UiStyleManager::C_SEM_BG_CARD;
+    flat.set_border_width_all(1);
+    flat.border_color = UiStyleManager::C_SEM_BORDER_LIGHT;
+    flat.set_corner_radius_all(8);
+    style.set_content_margin_all(margin);
+    set_style_override(card, StyleSlot::Panel, style);
+}
+
+void make_clear_scroll(QScrollArea* area) {
+    if (!area) return;
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
+    QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
+    QScrollerProperties props = QScroller::scroller(area->viewport())->scrollerProperties();
+    props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
+    QScroller::scroller(area->viewport())->setScrollerProperties(props);
+}
+
+void release_clear_scroll(QScrollArea* area) {
+    if (area) QScroller::ungrabGesture(area->viewport());
+}
+
+void clear_box(QWidget* box) {
+    if (!box) return;
+    for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (box->layout()) box->layout()->removeWidget(child);
+        FrameEnd::free_later(child);
+    }
+    if (QLayout* l = box->layout()) {
+        while (QLayoutItem* item = l->takeAt(0)) delete item;
+    }
+}
+
+void set_even_columns(QWidget* grid_box, int columns, int min_width) {
+    auto* grid = grid_box ? qobject_cast<QGridLayout*>(grid_box->layout()) : nullptr;
+    if (!grid) return;
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnStretch(c, 1);
+        grid->setColumnMinimumWidth(c, min_width);
+    }
+}
+
+void style_progress_bar(QWidget* bar, const Color& fill) {
+    if (!bar) return;
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Base, to_qcolor(UiStyleManager::C_SEM_BG_CARD_ROW));
+    pal.setColor(QPalette::Window, to_qcolor(UiStyleManager::C_SEM_BG_CARD_ROW));
+    pal.setColor(QPalette::Highlight, to_qcolor(fill));
+    bar->setPalette(pal);
+}
