@@ -18,6 +18,12 @@
 #include "ui/sect/sect_sand_box_panel.h"
 #include "ui/sect/sect_tab_root.h"
 #include "ui/splash/splash_root.h"
+#include "ui/warehouse/grid_container.h"
+#include "ui/warehouse/item_cell.h"
+#include "ui/warehouse/item_detail_popup.h"
+#include "ui/warehouse/warehouse_disciple_picker.h"
+#include "ui/warehouse/warehouse_main_panel.h"
+#include "ui/warehouse/warehouse_tab_root.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
@@ -43,4 +49,11 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ResidencePopup>(QStringLiteral("ResidencePopup"));
     loader.register_type<BuildConfirmPopup>(QStringLiteral("BuildConfirmPopup"));
     loader.register_type<CaveDetailPopup>(QStringLiteral("CaveDetailPopup"));
+    loader.register_type<WarehouseTabRoot>(QStringLiteral("WarehouseTabRoot"));
+    loader.register_type<WarehouseMainPanel>(QStringLiteral("WarehouseMainPanel"));
+    loader.register_class(QStringLiteral("GridContainer"),
+                          [](UiContext&, QWidget* parent) -> QWidget* { return new GridContainer(parent); });
+    loader.register_type<ItemCell>(QStringLiteral("ItemCell"));
+    loader.register_type<ItemDetailPopup>(QStringLiteral("ItemDetailPopup"));
+    loader.register_type<WarehouseDisciplePicker>(QStringLiteral("WarehouseDisciplePicker"));
 }
