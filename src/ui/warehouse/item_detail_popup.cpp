@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -37,6 +38,13 @@ using ToolUtils::get_dict_string;
 namespace {
 
 const QString kTag = QStringLiteral("ItemDetailPopup");
+
+void set_button_font(QAbstractButton* btn, int pixel_size) {
+    if (!btn) return;
+    QFont font = btn->font();
+    font.setPixelSize(pixel_size);
+    btn->setFont(font);
+}
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
@@ -110,12 +118,20 @@ void ItemDetailPopup::_setup() {
 
     for (QPushButton* btn : {back_btn, _use_btn.data(), _sell_btn.data(), _split_btn.data()}) {
         _ctx.theme.apply_texture_button_styles(btn);
+        set_button_font(btn, 20);
     }
     if (_split_btn) _split_btn->hide();
     if (back_btn) connect(back_btn, &QPushButton::clicked, this, [this] { _close(); });
     if (_use_btn) connect(_use_btn, &QPushButton::clicked, this, [this] { _on_use_pressed(); });
     if (_sell_btn) connect(_sell_btn, &QPushButton::clicked, this, [this] { _on_sell_pressed(); });
     if (_batch_edit) {
+        QPalette pal = _batch_edit->palette();
+        pal.setColor(QPalette::Base, to_qcolor(UiStyleManager::C_BASE_NAVY_DARK));
+        pal.setColor(QPalette::Text, to_qcolor(UiStyleManager::C_SEM_TEXT_PRIMARY));
+        _batch_edit->setPalette(pal);
+        QFont font = _batch_edit->font();
+        font.setPixelSize(20);
+        _batch_edit->setFont(font);
         connect(_batch_edit, &QLineEdit::returnPressed, this, [this] { _on_batch_text_submitted(); });
     }
 }

@@ -70,7 +70,9 @@ public:
         hbox->setSpacing(14);
         name = new QLabel(this);
         name->setObjectName(QStringLiteral("NameLabel"));
-        set_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 19, true);
+        set_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
+        // Brown on the dark row needs a light rim to be read.
+        set_outline_size_override(name, 3, UiStyleManager::C_BASE_GOLD_SOFT);
         name->setMinimumWidth(96);
         realm = new QLabel(this);
         realm->setObjectName(QStringLiteral("RealmLabel"));
@@ -83,6 +85,9 @@ public:
         button->setObjectName(QStringLiteral("UseBtn"));
         button->setMinimumSize(96, 48);
         theme.apply_texture_button_styles(button);
+        QFont font = button->font();
+        font.setPixelSize(18);
+        button->setFont(font);
         hbox->addWidget(name);
         hbox->addWidget(realm);
         hbox->addWidget(xiuwei, 1);
@@ -132,6 +137,9 @@ void WarehouseDisciplePicker::_setup() {
         set_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24, true);
     if (back) {
         _ctx.theme.apply_texture_button_styles(back);
+        QFont font = back->font();
+        font.setPixelSize(20);
+        back->setFont(font);
         connect(back, &QPushButton::clicked, this, [this] { Q_EMIT closed(); });
     }
     if (_scroll) {

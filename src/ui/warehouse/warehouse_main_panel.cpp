@@ -4,6 +4,7 @@
 #include "managers/resource_manager.h"
 #include "services.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScroller>
@@ -25,6 +26,13 @@ using ToolUtils::get_dict_string;
 namespace {
 
 const QString kTag = QStringLiteral("WarehouseMainPanel");
+
+void set_button_font(QAbstractButton* btn, int pixel_size) {
+    if (!btn) return;
+    QFont font = btn->font();
+    font.setPixelSize(pixel_size);
+    btn->setFont(font);
+}
 
 struct FilterButton {
     const char16_t* path;
@@ -66,6 +74,7 @@ void WarehouseMainPanel::_setup() {
         _filter_buttons.push_back({key, btn});
         if (!btn) continue;
         _ctx.theme.apply_texture_button_styles(btn);
+        set_button_font(btn, 22);
         connect(btn, &QPushButton::clicked, this, [this, key] { _on_tab_click(key); });
     }
     if (ResourceManagerBase* rm = _ctx.services.ResourceManager.get()) {

@@ -1,6 +1,7 @@
 #include "ui/screen_fixture.h"
 
 #include "common/tool_utils.h"
+#include "data/game_const.h"
 #include "data/game_data_core.h"
 #include "data/game_data_items.h"
 #include "data/palette.h"
@@ -24,6 +25,7 @@
 
 #include "ui/kit/find_control.h"
 #include "ui/theme/style_box.h"
+#include "ui/ui_helper.h"
 #include "ui/warehouse/grid_container.h"
 #include "ui/warehouse/item_cell.h"
 #include "ui/warehouse/item_detail_popup.h"
@@ -636,18 +638,20 @@ TEST_F(WarehouseTest, Screenshots) {
     res().add_manual_item("skill_fan_jin", GameData::MANUAL_TYPE_SKILL, 1);
     res().add_manual_item("martial_fire_ling", GameData::MANUAL_TYPE_MARTIAL, 2);
     only_disciples({"张三", "李四", "王五"});
+    // The main screen shows the page over its backdrop.
+    UIHelper::create_tab_bg(ctx, host, GameConst::BG_TAB_TREASURE_HALL);
     open_page();
-    save_screenshot(page, "warehouse_page");
+    save_screenshot(host, "warehouse_page");
     ItemDetailPopup* herb = open_detail("ling_cao_basic");
-    save_screenshot(page, "warehouse_item_detail_herb");
+    save_screenshot(host, "warehouse_item_detail_herb");
     ASSERT_NE(herb, nullptr);
     click(herb, kRight + "BottomRow/UseBtn");
     frame();
-    save_screenshot(page, "warehouse_disciple_picker");
+    save_screenshot(host, "warehouse_disciple_picker");
     open_detail("skill_fan_jin");
-    save_screenshot(page, "warehouse_item_detail_book");
+    save_screenshot(host, "warehouse_item_detail_book");
     open_detail("vein_low");
-    save_screenshot(page, "warehouse_item_detail_vein");
+    save_screenshot(host, "warehouse_item_detail_vein");
 }
 
 }  // namespace
