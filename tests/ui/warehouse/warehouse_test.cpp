@@ -301,6 +301,21 @@ TEST_F(WarehouseTest, StackGoneMeanwhileClosesTheDetailAndDropsTheCell) {
     res().end_batch();
 }
 
+TEST_F(WarehouseTest, PageLeavingTheTreeTakesItsPopupAndStopsListening) {
+    res().add_item("ling_cao_basic", 3);
+    ItemDetailPopup* popup = open_detail("ling_cao_basic");
+    QPointer<ItemDetailPopup> watched(popup);
+    QPointer<WarehouseMainPanel> grid_panel(panel());
+    FrameEnd::free_later(page);
+    frame();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(grid_panel.isNull());
+    // Later changes reach nothing that has gone.
+    res().add_item("vein_low", 1);
+    world.services.GameTimeManager->month_changed.emit(world.services.GameTimeManager->total_months, 1.0);
+    frame();
+}
+
 // ---------------------------------------------------------------------------
 // Item detail
 // ---------------------------------------------------------------------------
@@ -652,6 +667,9 @@ TEST_F(WarehouseTest, Screenshots) {
     save_screenshot(host, "warehouse_item_detail_book");
     open_detail("vein_low");
     save_screenshot(host, "warehouse_item_detail_vein");
+    std::string all;
+    for (const std::string& w : warnings.warnings()) all += w + "\n";
+    EXPECT_TRUE(warnings.warnings().empty()) << all;
 }
 
 }  // namespace
