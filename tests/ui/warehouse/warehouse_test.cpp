@@ -540,7 +540,7 @@ TEST_F(WarehouseTest, BackClosesTheDetailAndThePickerOnlyAsksToClose) {
 // Warehouse disciple picker
 // ---------------------------------------------------------------------------
 
-class PickerTest : public WarehouseTest {
+class WarehousePickerTest : public WarehouseTest {
 protected:
     WarehouseDisciplePicker* open_picker() {
         picker = WarehouseDisciplePicker::create(ctx, host);
@@ -559,7 +559,7 @@ protected:
     WarehouseDisciplePicker* picker = nullptr;
 };
 
-TEST_F(PickerTest, ListsEveryLivingDiscipleWithRealmAndCultivation) {
+TEST_F(WarehousePickerTest, ListsEveryLivingDiscipleWithRealmAndCultivation) {
     only_disciples({});
     DisciplePtr a = add_disciple("甲", 0, 57.6);
     DisciplePtr b = add_disciple("乙", 19, 0.0);
@@ -579,7 +579,7 @@ TEST_F(PickerTest, ListsEveryLivingDiscipleWithRealmAndCultivation) {
     EXPECT_EQ(confirmed[0][1].toString(), "乙");
 }
 
-TEST_F(PickerTest, EmptyRosterShowsTheNoticeAndAllDeadShowsNothing) {
+TEST_F(WarehousePickerTest, EmptyRosterShowsTheNoticeAndAllDeadShowsNothing) {
     only_disciples({});
     open_picker();
     EXPECT_TRUE(picker->empty_label_shown());
@@ -591,7 +591,7 @@ TEST_F(PickerTest, EmptyRosterShowsTheNoticeAndAllDeadShowsNothing) {
     EXPECT_EQ(picker->row_for(0), nullptr);
 }
 
-TEST_F(PickerTest, MonthsAndRosterChangesRedrawTheRows) {
+TEST_F(WarehousePickerTest, MonthsAndRosterChangesRedrawTheRows) {
     only_disciples({"甲", "乙"});
     open_picker();
     DisciplePtr a = roster().get_all()[0];
@@ -612,7 +612,7 @@ TEST_F(PickerTest, MonthsAndRosterChangesRedrawTheRows) {
     EXPECT_EQ(row_texts(0)[0], "乙");
 }
 
-TEST_F(PickerTest, AThousandDisciplesBuildOnlyTheRowsInViewAndPickTheRightOne) {
+TEST_F(WarehousePickerTest, AThousandDisciplesBuildOnlyTheRowsInViewAndPickTheRightOne) {
     only_disciples({});
     roster().start_bulk_settle();
     for (int i = 0; i < 1000; ++i) add_disciple("弟子" + std::to_string(i), i % 70);
@@ -633,7 +633,7 @@ TEST_F(PickerTest, AThousandDisciplesBuildOnlyTheRowsInViewAndPickTheRightOne) {
     EXPECT_EQ(confirmed[0][0].toLongLong(), picker->listed()[999]->id);
 }
 
-TEST_F(PickerTest, LeavingTheTreeDropsTheSubscriptions) {
+TEST_F(WarehousePickerTest, LeavingTheTreeDropsTheSubscriptions) {
     open_picker();
     EXPECT_TRUE(picker->listens());
     FrameEnd::free_later(picker);
