@@ -28,7 +28,13 @@
 #include "ui/spirit_garden/spirit_garden_popup.h"
 #include "ui/splash/splash_root.h"
 #include "ui/tasks/task_hall_popup.h"
+#include "ui/warehouse/grid_container.h"
+#include "ui/warehouse/item_cell.h"
+#include "ui/warehouse/item_detail_popup.h"
 #include "ui/warehouse/item_picker_popup.h"
+#include "ui/warehouse/warehouse_disciple_picker.h"
+#include "ui/warehouse/warehouse_main_panel.h"
+#include "ui/warehouse/warehouse_tab_root.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
@@ -65,4 +71,11 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<RecipePickerPopup>(QStringLiteral("RecipePickerPopup"));
     loader.register_type<SpiritGardenPopup>(QStringLiteral("SpiritGardenPopup"));
     loader.register_type<SeedPickerPopup>(QStringLiteral("SeedPickerPopup"));
+    loader.register_type<WarehouseTabRoot>(QStringLiteral("WarehouseTabRoot"));
+    loader.register_type<WarehouseMainPanel>(QStringLiteral("WarehouseMainPanel"));
+    loader.register_class(QStringLiteral("GridContainer"),
+                          [](UiContext&, QWidget* parent) -> QWidget* { return new GridContainer(parent); });
+    loader.register_type<ItemCell>(QStringLiteral("ItemCell"));
+    loader.register_type<ItemDetailPopup>(QStringLiteral("ItemDetailPopup"));
+    loader.register_type<WarehouseDisciplePicker>(QStringLiteral("WarehouseDisciplePicker"));
 }

@@ -1,0 +1,316 @@
+#include "ui/warehouse/warehouse_disciple_picker.h"
+
+#include "data/game_data_core.h"
+#include "data/palette.h"
+#include "disciple/disciple_data.h"
+#include "managers/game_time_manager.h"
+#include "services.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScroller>
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+
+#include "ui/kit/fill_parent.h"
+#include "ui/kit/find_control.h"
+#include "ui/kit/frame_end.h"
+#include "ui/kit/subscriptions.h"
+#include "ui/kit/ui_context.h"
+#include "ui/kit/ui_loader.h"
+#include "ui/theme/control_style.h"
+#include "ui/theme/ui_theme.h"
+#include "ui/ui_helper.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("WarehouseDisciplePicker");
+
+void set_label_look(QLabel* label, const Color& color, int pixel_size, bool bold = false) {
+    label->setTextFormat(Qt::PlainText);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, to_qcolor(color));
+    label->setPalette(pal);
+    QFont font = label->font();
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    label->setFont(font);
+}
+
+StyleBox row_style() {
+    StyleBox style = StyleBox::flat();
+    FlatStyle& flat = *style.as_flat();
+    flat.bg_color = UiStyleManager::C_SEM_BG_CARD_ROW;
+    flat.set_corner_radius_all(8);
+    style.set_content_margin_all(0);
+    return style;
+}
+
+// Only sets what changed: a month's redraw then costs a comparison for most
+// labels.
+void set_text_if_changed(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+}  // namespace
+
+// One row: name, realm, cultivation and the use button. Kept and refilled
+// with another disciple as the list scrolls.
+class WarehouseDisciplePicker::Row : public QWidget {
+public:
+    Row(QWidget* parent, UiTheme& theme) : QWidget(parent) {
+        setObjectName(QStringLiteral("DiscipleRow"));
+        set_style_override(this, StyleSlot::Panel, row_style());
+        auto* hbox = new QHBoxLayout(this);
+        hbox->setContentsMargins(14, 6, 10, 6);
+        hbox->setSpacing(14);
+        name = new QLabel(this);
+        name->setObjectName(QStringLiteral("NameLabel"));
+        set_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
+        // Brown on the dark row needs a light rim to be read.
+        set_outline_size_override(name, 3, UiStyleManager::C_BASE_GOLD_SOFT);
+        name->setMinimumWidth(96);
+        realm = new QLabel(this);
+        realm->setObjectName(QStringLiteral("RealmLabel"));
+        set_label_look(realm, UiStyleManager::C_SCENE_SECT_OWNER, 17);
+        realm->setMinimumWidth(110);
+        xiuwei = new QLabel(this);
+        xiuwei->setObjectName(QStringLiteral("XiuweiLabel"));
+        set_label_look(xiuwei, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 17);
+        button = new QPushButton(QStringLiteral("使用"), this);
+        button->setObjectName(QStringLiteral("UseBtn"));
+        button->setMinimumSize(96, 48);
+        theme.apply_texture_button_styles(button);
+        QFont font = button->font();
+        font.setPixelSize(18);
+        button->setFont(font);
+        hbox->addWidget(name);
+        hbox->addWidget(realm);
+        hbox->addWidget(xiuwei, 1);
+        hbox->addWidget(button, 0, Qt::AlignVCenter);
+    }
+
+    void show_disciple(const DiscipleData& d) {
+        disciple_id = d.id;
+        set_text_if_changed(name, QString::fromStdString(d.name));
+        set_text_if_changed(realm, QString::fromStdString(GameData::get_realm_name(d.realm)));
+        set_text_if_changed(xiuwei, QString::fromStdString(fmt::sprintf("修为: %.0f / %.0f", d.cultivation_exp,
+                                                                         double(d.get_realm_cap()))));
+    }
+
+    QLabel* name;
+    QLabel* realm;
+    QLabel* xiuwei;
+    QPushButton* button;
+    std::int64_t disciple_id = -1;
+    int index = -1;
+};
+
+WarehouseDisciplePicker::WarehouseDisciplePicker(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
+
+WarehouseDisciplePicker::~WarehouseDisciplePicker() = default;
+
+WarehouseDisciplePicker* WarehouseDisciplePicker::create(UiContext& ctx, QWidget* parent) {
+    auto* picker =
+        ctx.loader().load_as<WarehouseDisciplePicker>(QStringLiteral("ui/warehouse/DisciplePickerPopup"), parent, kTag);
+    if (!picker) return nullptr;
+    picker->_setup();
+    if (parent) stretch_over_parent(picker);
+    picker->show();
+    picker->raise();
+    picker->update_tree_state();
+    return picker;
+}
+
+void WarehouseDisciplePicker::_setup() {
+    if (auto* mask = find_widget_quiet(this, u"MaskBg")) stretch_over_parent(mask);
+    _panel = find_widget(this, u"OuterVBox", kTag);
+    if (_panel) UIHelper::create_nine_panel(_ctx, _panel);
+    _scroll = find_control<QScrollArea>(this, u"OuterVBox/Scroll", kTag);
+    _list_box = find_widget(this, u"OuterVBox/Scroll/ListVBox", kTag);
+    auto* back = find_control<QPushButton>(this, u"OuterVBox/TopRow/BackBtn", kTag);
+    if (auto* title = find_control<QLabel>(this, u"OuterVBox/TopRow/TitleLabel", kTag))
+        set_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24, true);
+    if (back) {
+        _ctx.theme.apply_texture_button_styles(back);
+        QFont font = back->font();
+        font.setPixelSize(20);
+        back->setFont(font);
+        connect(back, &QPushButton::clicked, this, [this] { Q_EMIT closed(); });
+    }
+    if (_scroll) {
+        _scroll->setAutoFillBackground(false);
+        _scroll->viewport()->setAutoFillBackground(false);
+        connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_rows(false); });
+        _scroll->viewport()->installEventFilter(this);
+        QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
+        QScrollerProperties props = QScroller::scroller(_scroll->viewport())->scrollerProperties();
+        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
+        QScroller::scroller(_scroll->viewport())->setScrollerProperties(props);
+    }
+    if (_list_box) {
+        _list_box->setAutoFillBackground(false);
+        _list_box->installEventFilter(this);
+        _empty_label = new QLabel(QStringLiteral("当前无弟子"), _list_box);
+        _empty_label->setObjectName(QStringLiteral("EmptyLabel"));
+        _empty_label->setAlignment(Qt::AlignCenter);
+        set_label_look(_empty_label, UiStyleManager::C_SCENE_EMPTY_HINT, 20);
+        _empty_label->hide();
+    }
+    fit_panel();
+    _render_list();
+}
+
+bool WarehouseDisciplePicker::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::ParentChange:
+        case QEvent::Show:
+            update_tree_state();
+            break;
+        case QEvent::Hide:
+            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void WarehouseDisciplePicker::update_tree_state() {
+    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+    if (now && !_in_tree) enter_tree();
+    if (!now && _in_tree) leave_tree();
+}
+
+void WarehouseDisciplePicker::enter_tree() {
+    _in_tree = true;
+    if (DiscipleManagerBase* dm = _ctx.services.DiscipleManager.get())
+        subscribe_once(_roster_changed, dm->disciple_list_changed.connect([this] { _render_list(); }));
+    if (GameTimeManagerBase* clock = _ctx.services.GameTimeManager.get())
+        subscribe_once(_month_changed, clock->month_changed.connect([this](std::int64_t, double) { _render_list(); }));
+}
+
+void WarehouseDisciplePicker::leave_tree() {
+    _in_tree = false;
+    _roster_changed.disconnect();
+    _month_changed.disconnect();
+}
+
+void WarehouseDisciplePicker::_render_list() {
+    _listed.clear();
+    bool roster_empty = true;
+    if (DiscipleManagerBase* dm = _ctx.services.DiscipleManager.get()) {
+        const DiscipleList& all = dm->get_all();
+        roster_empty = all.empty();
+        _listed.reserve(all.size());
+        for (const auto& d : all)
+            if (d && !d->is_dead) _listed.push_back(d);
+    }
+    if (!_list_box) return;
+    // A roster of the dead only shows neither rows nor the label.
+    _empty_label->setVisible(roster_empty);
+    const int pitch = ROW_HEIGHT + ROW_GAP;
+    const int height = roster_empty ? 120 : std::max(0, int(_listed.size()) * pitch - ROW_GAP);
+    if (_list_box->minimumHeight() != height || _list_box->maximumHeight() != height) {
+        _list_box->setMinimumHeight(height);
+        _list_box->setMaximumHeight(height);
+    }
+    place_rows(true);
+}
+
+WarehouseDisciplePicker::Row* WarehouseDisciplePicker::make_row() {
+    auto* row = new Row(_list_box, _ctx.theme);
+    connect(row->button, &QPushButton::clicked, this, [this, row] { _on_row_pick_pressed(row); });
+    _rows.push_back(row);
+    return row;
+}
+
+void WarehouseDisciplePicker::place_rows(bool refill_all) {
+    if (!_list_box || !_scroll) return;
+    const int width = _list_box->width();
+    if (_listed.empty()) {
+        for (Row* row : _rows) {
+            row->index = -1;
+            row->hide();
+        }
+        _empty_label->setGeometry(0, 0, width, 120);
+        return;
+    }
+    // The entries in view, and one more for a part-shown row at the bottom.
+    const int pitch = ROW_HEIGHT + ROW_GAP;
+    const int top = _scroll->verticalScrollBar()->value();
+    const int view = std::max(_scroll->viewport()->height(), pitch);
+    const int count = int(_listed.size());
+    const int first = std::clamp(top / pitch, 0, count - 1);
+    const int last = std::min(count - 1, (top + view) / pitch);
+    const int needed = last - first + 1;
+    while (int(_rows.size()) < needed) make_row();
+
+    // Rows that still show an entry in view keep it; the others take the
+    // entries without a row.
+    std::vector<bool> has_row(std::size_t(needed), false);
+    std::vector<Row*> spare;
+    for (Row* row : _rows) {
+        if (row->index >= first && row->index <= last && !has_row[std::size_t(row->index - first)]) {
+            has_row[std::size_t(row->index - first)] = true;
+            if (refill_all) row->show_disciple(*_listed[std::size_t(row->index)]);
+        } else {
+            row->index = -1;
+            spare.push_back(row);
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        if (has_row[std::size_t(i - first)]) continue;
+        Row* row = spare.back();
+        spare.pop_back();
+        row->index = i;
+        row->show_disciple(*_listed[std::size_t(i)]);
+    }
+    for (Row* row : _rows) {
+        if (row->index < 0) {
+            row->hide();
+            continue;
+        }
+        const QRect target(0, row->index * pitch, width, ROW_HEIGHT);
+        if (row->geometry() != target) row->setGeometry(target);
+        if (row->isHidden()) row->show();
+    }
+}
+
+QWidget* WarehouseDisciplePicker::row_for(int index) const {
+    for (Row* row : _rows)
+        if (row->index == index && !row->isHidden()) return row;
+    return nullptr;
+}
+
+bool WarehouseDisciplePicker::empty_label_shown() const { return _empty_label && !_empty_label->isHidden(); }
+
+void WarehouseDisciplePicker::_on_row_pick_pressed(const Row* row) {
+    if (row->index < 0 || row->index >= int(_listed.size())) return;
+    const DiscipleData& d = *_listed[std::size_t(row->index)];
+    Q_EMIT confirmed(d.id, QString::fromStdString(d.name));
+}
+
+bool WarehouseDisciplePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize &&
+        ((_scroll && watched == _scroll->viewport()) || watched == _list_box.data()))
+        place_rows(false);
+    return QWidget::eventFilter(watched, event);
+}
+
+void WarehouseDisciplePicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit_panel();
+}
+
+void WarehouseDisciplePicker::fit_panel() {
+    if (!_panel) return;
+    const int w = std::min(PANEL_WIDTH, width() - 20);
+    const int h = std::min(PANEL_HEIGHT, height() - 20);
+    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+}
