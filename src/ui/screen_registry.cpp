@@ -18,6 +18,9 @@
 #include "ui/sect/sect_sand_box_panel.h"
 #include "ui/sect/sect_tab_root.h"
 #include "ui/splash/splash_root.h"
+#include "ui/sutra/sutra_add_popup.h"
+#include "ui/sutra/sutra_main_panel.h"
+#include "ui/sutra/sutra_tab_bar.h"
 
 void register_game_screens(ScreenHost& host) {
     // One line per screen: host.register_screen("ui/<area>/<Root>", factory).
@@ -43,4 +46,7 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ResidencePopup>(QStringLiteral("ResidencePopup"));
     loader.register_type<BuildConfirmPopup>(QStringLiteral("BuildConfirmPopup"));
     loader.register_type<CaveDetailPopup>(QStringLiteral("CaveDetailPopup"));
+    loader.register_type<SutraMainPanel>(QStringLiteral("SutraMainPanel"));
+    loader.register_type<SutraAddPopup>(QStringLiteral("SutraAddPopup"));
+    loader.register_type<SutraTabBar>(QStringLiteral("SutraTabBar"));
 }
