@@ -63,7 +63,8 @@ void SutraAddPopup::_setup() {
         _empty->setObjectName(QStringLiteral("EmptyLabel"));
         _empty->setTextFormat(Qt::PlainText);
         _empty->setAlignment(Qt::AlignCenter);
-        set_sutra_label_look(_empty, Color{0.6, 0.6, 0.6, 1.0}, 15);
+        set_sutra_label_look(_empty, Color{0.6, 0.6, 0.6, 1.0}, 16);
+        _empty->setMinimumHeight(80);
         _empty->hide();
         _list_box->layout()->addWidget(_empty);
         // The buttons go above this: the list starts at the top.
@@ -71,6 +72,7 @@ void SutraAddPopup::_setup() {
     }
     if (close_btn) {
         ctx().theme.apply_secondary_button_styles(close_btn);
+        set_sutra_font_size(close_btn, 16);
         connect(close_btn, &QPushButton::clicked, this, [this] { hide(); });
     }
     // A press outside dismisses it without a choice.

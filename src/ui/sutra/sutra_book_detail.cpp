@@ -49,6 +49,8 @@ SutraBookDetail::SutraBookDetail(QWidget* parent) : QWidget(parent) {
     _card->setObjectName(QStringLiteral("DetailCard"));
     _card->setFixedWidth(CARD_WIDTH);
     StyleBox panel = UiStyleManager::create_panel_style();
+    // Opaque, so the floors beneath never show through the text.
+    if (FlatStyle* flat = panel.as_flat()) flat->bg_color.a = 1.0;
     set_style_override(_card, StyleSlot::Panel, panel);
     grid->addWidget(_card, 0, 0, Qt::AlignCenter);
 

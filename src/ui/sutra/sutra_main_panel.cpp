@@ -8,6 +8,7 @@
 #include "managers/sutra_manager.h"
 #include "services.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <string>
@@ -190,14 +192,31 @@ void SutraMainPanel::_build_floor_panels() {
         floor.grid->setContentsMargins(0, 0, 0, 0);
         floor.grid->setHorizontalSpacing(8);
         floor.grid->setVerticalSpacing(8);
-        for (int c = 0; c < GRID_COLUMNS; ++c) {
-            floor.grid->setColumnMinimumWidth(c, CARD_W);
-            floor.grid->setColumnStretch(c, 1);
-        }
+        // Cards have the width of a sixth of the row; a spare column past
+        // the sixth takes what is left.
+        floor.grid->setColumnStretch(GRID_COLUMNS, 1);
+        floor.grid_box->installEventFilter(this);
         box->addWidget(floor.grid_box);
         column->addWidget(floor.panel);
     }
     column->addStretch(1);
+}
+
+bool SutraMainPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        for (Floor& floor : _floors) {
+            if (watched == floor.grid_box) _size_columns(floor);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SutraMainPanel::_size_columns(Floor& floor) {
+    const int gaps = floor.grid->horizontalSpacing() * (GRID_COLUMNS - 1);
+    const int share = std::max(CARD_W, (floor.grid_box->width() - gaps) / GRID_COLUMNS);
+    if (share == floor.card_width) return;
+    floor.card_width = share;
+    for (SutraBookCard* card : floor.cards) card->setFixedWidth(share);
 }
 
 void SutraMainPanel::_subscribe() {
@@ -295,6 +314,7 @@ void SutraMainPanel::_draw_floors() {
 SutraBookCard* SutraMainPanel::_card_at(Floor& floor, int index) {
     while (int(floor.cards.size()) <= index) {
         auto* card = new SutraBookCard(_ctx.theme, floor.grid_box);
+        card->setFixedWidth(floor.card_width);
         card->hide();
         connect(card, &SutraBookCard::pressed, this, [this](const QString& id) { _on_card_pressed(id); });
         connect(card, &SutraBookCard::take_out_pressed, this, [this](const QString& id) { _on_take_out(id); });

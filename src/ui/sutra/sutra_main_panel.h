@@ -71,6 +71,9 @@ Q_SIGNALS:
     // Raised by no path of the page itself; the main screen logs the text.
     void request_show_tip(const QString& text, const QColor& color);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Floor {
         QWidget* panel = nullptr;
@@ -80,10 +83,13 @@ private:
         QGridLayout* grid = nullptr;
         std::vector<SutraBookCard*> cards;
         int shown = 0;
+        int card_width = CARD_W;
     };
 
     void _setup();
     void _build_floor_panels();
+    // Six equal columns, whether or not a row is full.
+    void _size_columns(Floor& floor);
     void _subscribe();
     void _draw_top_bar();
     void _draw_floors();

@@ -112,6 +112,8 @@ TEST_F(SutraTest, FloorsShowRankNamesCountsAndSixCardsARow) {
     }
     // The border and the name carry the grade colour; the icon is the grade's.
     SutraBookCard* ling = page->floor_cards(4).at(0);
+    // A lone card is as wide as one of a full row.
+    EXPECT_EQ(ling->width(), cards[0]->width());
     EXPECT_EQ(border_of(ling), QColor("#4488ff"));
     EXPECT_EQ(ling->name_label()->palette().color(QPalette::WindowText), QColor("#4488ff"));
     EXPECT_EQ(ling->name_label()->full_text(), "锐金破煞经");
@@ -130,6 +132,7 @@ TEST_F(SutraTest, ShelvingFromTheAddPopupTakesOneCopyAndTheBookIsNoLongerOffered
               "添加心法到【二层 · 禁止杂役】");
     ASSERT_EQ(popup->book_buttons().size(), 1u);
     EXPECT_EQ(popup->book_buttons()[0]->text(), "锻金基础诀  [凡品]  ×3");
+    save_screenshot(&world.window, "sutra_add_popup_over_page");
 
     QSignalSpy assign(page, &SutraMainPanel::request_assign_master);
     QTest::mouseClick(popup->book_buttons()[0], Qt::LeftButton);
