@@ -58,27 +58,27 @@ SutraBookDetail::SutraBookDetail(QWidget* parent) : QWidget(parent) {
     const QMargins m = panel.effective_content_margins();
     box->setContentsMargins(m.left() + 8, m.top() + 8, m.right() + 8, m.bottom() + 8);
     box->setSpacing(14);
-    _icon = new QLabel(_card);
-    _icon->setObjectName(QStringLiteral("DetailIcon"));
-    _icon->setFixedSize(SutraBookCard::ICON_SIZE * 3 / 2, SutraBookCard::ICON_SIZE * 3 / 2);
-    _icon->setScaledContents(true);
-    box->addWidget(_icon, 0, Qt::AlignHCenter);
-    _title = rich_label(_card, "DetailTitle", 20);
-    _title->setAlignment(Qt::AlignCenter);
-    box->addWidget(_title);
-    _attrs = rich_label(_card, "DetailAttrs", 16);
-    box->addWidget(_attrs);
-    _desc = rich_label(_card, "DetailDesc", 16);
-    box->addWidget(_desc);
+    _detail_icon = new QLabel(_card);
+    _detail_icon->setObjectName(QStringLiteral("DetailIcon"));
+    _detail_icon->setFixedSize(SutraBookCard::ICON_SIZE * 3 / 2, SutraBookCard::ICON_SIZE * 3 / 2);
+    _detail_icon->setScaledContents(true);
+    box->addWidget(_detail_icon, 0, Qt::AlignHCenter);
+    _detail_title = rich_label(_card, "DetailTitle", 20);
+    _detail_title->setAlignment(Qt::AlignCenter);
+    box->addWidget(_detail_title);
+    _detail_attrs = rich_label(_card, "DetailAttrs", 16);
+    box->addWidget(_detail_attrs);
+    _detail_desc = rich_label(_card, "DetailDesc", 16);
+    box->addWidget(_detail_desc);
     hide();
 }
 
 void SutraBookDetail::show_book(const QPixmap& icon, const QString& title_html, const QString& effect_html,
                                 const QString& desc_html) {
-    if (!icon.isNull()) _icon->setPixmap(icon);
-    _title->setText(title_html);
-    _attrs->setText(effect_html);
-    _desc->setText(desc_html);
+    if (!icon.isNull()) _detail_icon->setPixmap(icon);
+    _detail_title->setText(title_html);
+    _detail_attrs->setText(effect_html);
+    _detail_desc->setText(desc_html);
     show();
     raise();
 }

@@ -24,10 +24,10 @@ public:
                    const QString& desc_html);
 
     QWidget* card() const { return _card; }
-    QLabel* icon_label() const { return _icon; }
-    QLabel* title_label() const { return _title; }
-    QLabel* attrs_label() const { return _attrs; }
-    QLabel* desc_label() const { return _desc; }
+    QLabel* icon_label() const { return _detail_icon; }
+    QLabel* title_label() const { return _detail_title; }
+    QLabel* attrs_label() const { return _detail_attrs; }
+    QLabel* desc_label() const { return _detail_desc; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,8 +38,8 @@ protected:
 
 private:
     QWidget* _card;
-    QLabel* _icon;
-    QLabel* _title;
-    QLabel* _attrs;
-    QLabel* _desc;
+    QLabel* _detail_icon;
+    QLabel* _detail_title;
+    QLabel* _detail_attrs;
+    QLabel* _detail_desc;
 };
