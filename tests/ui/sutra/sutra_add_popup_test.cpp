@@ -60,6 +60,7 @@ TEST_F(SutraAddPopupTest, OffersOnlyTheWingsUnshelvedBooksInWarehouseOrder) {
     EXPECT_EQ(to_qcolor(*font_color_override(popup->book_buttons()[0], StyleSlot::Normal)), QColor("#4488ff"));
     EXPECT_EQ(to_qcolor(*font_color_override(popup->book_buttons()[1], StyleSlot::Normal)), QColor("#aaaaaa"));
     EXPECT_EQ(popup->size(), SutraAddPopup::kWindowSize);
+    EXPECT_TRUE(warnings.warnings().empty()) << warnings.warnings().front();
     save_screenshot(&world.window, "sutra_add_popup");
 }
 

@@ -119,6 +119,8 @@ TEST_F(SutraTest, FloorsShowRankNamesCountsAndSixCardsARow) {
     EXPECT_EQ(ling->name_label()->full_text(), "锐金破煞经");
     EXPECT_EQ(ling->icon_label()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
               resource_image(GameData::MASTER_GRADE_ICONS[1].value));
+    // Every control of the layout was found.
+    EXPECT_TRUE(warnings.warnings().empty()) << warnings.warnings().front();
     save_screenshot(&world.window, "sutra_page_master");
 }
 
