@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -8,7 +9,6 @@
 
 #include "ui/kit/popup_window.h"
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
