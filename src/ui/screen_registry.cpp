@@ -27,6 +27,9 @@
 #include "ui/spirit_garden/seed_picker_popup.h"
 #include "ui/spirit_garden/spirit_garden_popup.h"
 #include "ui/splash/splash_root.h"
+#include "ui/sutra/sutra_add_popup.h"
+#include "ui/sutra/sutra_main_panel.h"
+#include "ui/sutra/sutra_tab_bar.h"
 #include "ui/tasks/task_hall_popup.h"
 #include "ui/warehouse/grid_container.h"
 #include "ui/warehouse/item_cell.h"
@@ -78,4 +81,7 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<ItemCell>(QStringLiteral("ItemCell"));
     loader.register_type<ItemDetailPopup>(QStringLiteral("ItemDetailPopup"));
     loader.register_type<WarehouseDisciplePicker>(QStringLiteral("WarehouseDisciplePicker"));
+    loader.register_type<SutraMainPanel>(QStringLiteral("SutraMainPanel"));
+    loader.register_type<SutraAddPopup>(QStringLiteral("SutraAddPopup"));
+    loader.register_type<SutraTabBar>(QStringLiteral("SutraTabBar"));
 }
