@@ -10,7 +10,6 @@
 #include "ui/disciple/disciple_card.h"
 #include "ui/disciple/disciple_detail_popup.h"
 #include "ui/disciple/disciple_list_page.h"
-#include "ui/disciple/titled_tab_bar.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/main/global_layer.h"
@@ -29,7 +28,6 @@
 #include "ui/splash/splash_root.h"
 #include "ui/sutra/sutra_add_popup.h"
 #include "ui/sutra/sutra_main_panel.h"
-#include "ui/sutra/sutra_tab_bar.h"
 #include "ui/tasks/task_hall_popup.h"
 #include "ui/warehouse/grid_container.h"
 #include "ui/warehouse/item_cell.h"
@@ -64,7 +62,6 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<BuildConfirmPopup>(QStringLiteral("BuildConfirmPopup"));
     loader.register_type<CaveDetailPopup>(QStringLiteral("CaveDetailPopup"));
     loader.register_type<DiscipleDetailPopup>(QStringLiteral("DiscipleDetailPopup"));
-    loader.register_type<TitledTabBar>(QStringLiteral("TitledTabBar"));
     loader.register_type<ItemPickerPopup>(QStringLiteral("ItemPickerPopup"));
     loader.register_type<CompetitionArenaPopup>(QStringLiteral("CompetitionArenaPopup"));
     loader.register_type<TaskHallPopup>(QStringLiteral("TaskHallPopup"));
@@ -83,5 +80,4 @@ void register_game_widgets(UiLoader& loader) {
     loader.register_type<WarehouseDisciplePicker>(QStringLiteral("WarehouseDisciplePicker"));
     loader.register_type<SutraMainPanel>(QStringLiteral("SutraMainPanel"));
     loader.register_type<SutraAddPopup>(QStringLiteral("SutraAddPopup"));
-    loader.register_type<SutraTabBar>(QStringLiteral("SutraTabBar"));
 }

@@ -7,6 +7,7 @@
 #include "ui/kit/frame_end.h"
 #include "ui/kit/full_mask.h"
 #include "ui/kit/nine_panel.h"
+#include "ui/kit/titled_tab_bar.h"
 #include "ui/kit/popup_layer.h"
 #include "ui/kit/rich_text.h"
 #include "ui/kit/screen_host.h"
@@ -30,6 +31,7 @@ UiContext::UiContext(Services& services_, UiTheme& theme_, ScreenPlatform& platf
     UiLoader& l = *_loader;
     l.register_type<PopupLayer>(QStringLiteral("PopupLayer"));
     l.register_type<NinePanel>(QStringLiteral("NinePanel"));
+    l.register_type<TitledTabBar>(QStringLiteral("TitledTabBar"));
     l.register_type<CoverPicture>(QStringLiteral("CoverPicture"));
     l.register_type<FullMask>(QStringLiteral("FullMask"));
     l.register_class(QStringLiteral("PlainLabel"),

@@ -18,7 +18,7 @@ class UiContext;
 // In a .ui our classes are listed in <customwidgets> (with the Qt class they
 // extend), so the file opens in Qt Designer.
 //
-// The kit registers PopupLayer, NinePanel, CoverPicture, FullMask,
+// The kit registers PopupLayer, NinePanel, CoverPicture, FullMask, TitledTabBar,
 // PlainLabel, PopupConfirmNormal and PopupConfirmWarn; screens add theirs in
 // register_game_widgets (src/ui/screen_registry.h).
 class UiLoader : public QUiLoader {

@@ -1,4 +1,4 @@
-#include "ui/disciple/titled_tab_bar.h"
+#include "ui/kit/titled_tab_bar.h"
 
 #include <algorithm>
 
