@@ -179,17 +179,7 @@ void ItemDetailPopup::_render_detail_for_selected() {
     const std::string type = get_dict_string(cfg, "type", "");
     const std::int64_t sell_price = get_dict_int(cfg, "sell_price", 0);
 
-    // Icon: the grade's book for a book, else the config's own icon or the
-    // item's entry in the icon table.
-    std::string icon_path;
-    if (book) {
-        const std::int64_t grade = get_dict_int(cfg, "grade", 0);
-        if (manual_type == GameData::MANUAL_TYPE_SKILL) icon_path = GameData::master_grade_icon(grade);
-        if (manual_type == GameData::MANUAL_TYPE_MARTIAL) icon_path = GameData::martial_grade_icon(grade);
-    } else {
-        icon_path = get_dict_string(cfg, "icon", "");
-        if (icon_path.empty()) icon_path = GameData::item_icon_path(item_id);
-    }
+    const std::string icon_path = _get_icon_path(_current_entry);
     const QImage image = icon_path.empty() ? QImage() : load_texture(_ctx.theme, qs(icon_path));
     if (_icon) {
         if (!image.isNull()) {
@@ -274,7 +264,7 @@ std::string ItemDetailPopup::limit_info_text(const Variant& entry) {
     return out;
 }
 
-std::int64_t ItemDetailPopup::read_batch_amount(const QString& text, std::int64_t default_amount) {
+std::int64_t ItemDetailPopup::_read_batch_amount(const QString& text, std::int64_t default_amount) {
     const QString trimmed = text.trimmed();
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     std::int64_t value = 0;
@@ -291,7 +281,7 @@ std::int64_t ItemDetailPopup::read_batch_amount(const QString& text, std::int64_
 }
 
 std::int64_t ItemDetailPopup::_read_action_amount() const {
-    std::int64_t amount = read_batch_amount(_batch_edit ? _batch_edit->text() : QString(), 1);
+    std::int64_t amount = _read_batch_amount(_batch_edit ? _batch_edit->text() : QString(), 1);
     const std::int64_t held = _held_count();
     if (held > 0 && amount > held) amount = held;
     return amount < 1 ? 1 : amount;
@@ -299,7 +289,7 @@ std::int64_t ItemDetailPopup::_read_action_amount() const {
 
 void ItemDetailPopup::_on_batch_text_submitted() {
     if (!_batch_edit) return;
-    std::int64_t amount = read_batch_amount(_batch_edit->text(), 0);
+    std::int64_t amount = _read_batch_amount(_batch_edit->text(), 0);
     const std::int64_t held = _held_count();
     if (held > 0 && amount > held) amount = held;
     if (amount < 1) amount = 1;
@@ -349,4 +339,20 @@ QList<WarehouseDisciplePicker*> ItemDetailPopup::pickers() const {
     for (auto* picker : findChildren<WarehouseDisciplePicker*>(QString(), Qt::FindDirectChildrenOnly))
         if (!FrameEnd::is_freeing(picker)) out.push_back(picker);
     return out;
+}
+
+std::string ItemDetailPopup::_get_icon_path(const Variant& entry) {
+    // The grade's book for a book, else the config's own icon or the item's
+    // entry in the icon table; empty when there is none.
+    const Variant& cfg = get_dict_dict(entry, "cfg");
+    if (is_book(entry)) {
+        const std::int64_t grade = get_dict_int(cfg, "grade", 0);
+        const std::int64_t manual_type = get_dict_int(entry, "manual_type", 0);
+        if (manual_type == GameData::MANUAL_TYPE_SKILL) return std::string(GameData::master_grade_icon(grade));
+        if (manual_type == GameData::MANUAL_TYPE_MARTIAL) return std::string(GameData::martial_grade_icon(grade));
+        return {};
+    }
+    std::string icon_path = get_dict_string(cfg, "icon", "");
+    if (icon_path.empty()) icon_path = GameData::item_icon_path(get_dict_string(entry, "item_id", ""));
+    return icon_path;
 }

@@ -41,7 +41,9 @@ public:
     // The amount typed: the run of digits at the start of the trimmed text,
     // pinned at the largest whole number rather than wrapping; the default
     // for an empty text, no leading digit or 0.
-    static std::int64_t read_batch_amount(const QString& text, std::int64_t default_amount);
+    static std::int64_t _read_batch_amount(const QString& text, std::int64_t default_amount);
+    // The icon asset of a stack detail; empty when it has none.
+    static std::string _get_icon_path(const Variant& entry);
     // The price and effect line of a stack detail.
     static std::string limit_info_text(const Variant& entry);
 

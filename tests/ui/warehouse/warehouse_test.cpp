@@ -405,7 +405,7 @@ TEST_F(WarehouseTest, TypedAmountsReadTheLeadingDigitsAndPinAtTheTop) {
         {"9223372036854775807", kMax}, {"99999999999999999999999999", kMax}, {"18446744073709551617", kMax},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ItemDetailPopup::read_batch_amount(QString::fromUtf8(c.text), -1), c.expected) << c.text;
+        EXPECT_EQ(ItemDetailPopup::_read_batch_amount(QString::fromUtf8(c.text), -1), c.expected) << c.text;
 }
 
 TEST_F(WarehouseTest, SaleTakesTheTypedAmountBoundedByTheStack) {
