@@ -1,6 +1,7 @@
 #include "ui/main/main_screen.h"
 
 #include "common/warning.h"
+#include "data/game_const.h"
 #include "data/game_data_core.h"
 #include "data/palette.h"
 #include "managers/alchemy_manager.h"
@@ -13,7 +14,9 @@
 #include "managers/save_manager.h"
 #include "managers/sect_manager.h"
 #include "services.h"
+#include "viewmodel/disciple_view_model.h"
 #include "viewmodel/main_view_model.h"
+#include "viewmodel/sect_sand_box_view_model.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -24,7 +27,22 @@
 
 #include <fmt/printf.h>
 
+#include "ui/alchemy/alchemy_hall_popup.h"
+#include "ui/alchemy/recipe_picker_popup.h"
+#include "ui/kit/cover_picture.h"
+#include "ui/residence/build_confirm_popup.h"
+#include "ui/residence/cave_detail_popup.h"
+#include "ui/sect/sect_sand_box_panel.h"
+#include "ui/spirit_garden/seed_picker_popup.h"
+#include "ui/common/disciple_picker_popup.h"
 #include "ui/common/help_popup.h"
+#include "ui/competition/competition_arena_popup.h"
+#include "ui/mine/mine_popup.h"
+#include "ui/residence/residence_popup.h"
+#include "ui/sect/sect_tab_root.h"
+#include "ui/spirit_garden/spirit_garden_popup.h"
+#include "ui/sutra/sutra_main_panel.h"
+#include "ui/tasks/task_hall_popup.h"
 #include "ui/common/popup_confirm_warn.h"
 #include "ui/common/settings_popup.h"
 #include "ui/common/toast_bar.h"
@@ -43,12 +61,19 @@
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
 #include "ui/warehouse/item_picker_popup.h"
+#include "ui/warehouse/warehouse_tab_root.h"
 
 namespace {
 
 const QString kTag = QStringLiteral("MainUI");
 
 // The navigation buttons, page by page; found by name anywhere in the layout.
+const QString kPageHolders[MainScreen::PAGE_COUNT] = {QStringLiteral("Page_Sect"), QStringLiteral("Page_Disciple"),
+                                                      QStringLiteral("Page_Sutra"), QStringLiteral("Page_Warehouse")};
+const std::string_view kPageBackgrounds[MainScreen::PAGE_COUNT] = {
+    GameConst::BG_TAB_SECTOR_MAIN, GameConst::BG_TAB_DISCIPLE, GameConst::BG_TAB_SUTRA_HALL,
+    GameConst::BG_TAB_TREASURE_HALL};
+
 const QString kNavNames[MainScreen::PAGE_COUNT] = {QStringLiteral("Nav宗门"), QStringLiteral("Nav弟子"),
                                                    QStringLiteral("Nav藏经阁"), QStringLiteral("Nav藏宝阁")};
 
@@ -123,9 +148,7 @@ void MainScreen::setup() {
     create_sect_name_capsule();
 
     if (_tab_container) _tab_container->tabBar()->hide();
-    host_disciple_page();
-    // The four pages are built by their own screens; until then the holders
-    // stay empty.
+    build_pages();
     refresh_status_bar();
     if (auto* clock = services.GameTimeManager.get()) show_pause_state(clock->get_is_paused());
     switch_page(0);
@@ -151,6 +174,10 @@ void MainScreen::find_controls() {
 }
 
 void MainScreen::subscribe_view_model() {
+    if (auto* sand_box = _ctx.services.SectSandBoxViewModel.get()) {
+        _open_building_connection = ScopedConnection(sand_box->request_open_building.connect(
+            [this](const std::string& nav_target, const std::string&) { on_open_building(nav_target); }));
+    }
     auto* vm = _ctx.services.MainViewModel.get();
     if (!vm) return;
     // Each slot holds one subscription: assigning drops the one it held.
@@ -319,6 +346,15 @@ void MainScreen::switch_page(int n) {
     UIHelper::close_confirm_warn(_ctx);
     if (_popup_layer) _popup_layer->free_all();
     if (_tab_container) _tab_container->setCurrentIndex(n);
+    if (n == 1 && _disciple_page) {
+        // Deferred: the roster may still change within this frame.
+        QPointer<DiscipleListPage> page = _disciple_page;
+        _ctx.frame_end().defer(page, [page] {
+            if (!page) return;
+            page->_refresh_list();
+            page->_refresh_count_label();
+        });
+    }
     _current_page = n;
     style_nav_buttons();
 }
@@ -341,19 +377,208 @@ void MainScreen::open_help_popup() {
 
 // ---- Disciple detail and item picker ------------------------------------------
 
-void MainScreen::host_disciple_page() {
-    // The disciple list in page holder 1, so a card's detail button opens
-    // the detail popup.
-    QWidget* holder = _tab_container ? _tab_container->widget(1) : nullptr;
-    if (!holder || _disciple_page) return;
-    DiscipleListPage* page = DiscipleListPage::create(_ctx, holder);
-    if (!page) return;
-    auto* box = holder->layout() ? holder->layout() : new QVBoxLayout(holder);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(page);
-    _disciple_page = page;
+void MainScreen::build_pages() {
+    for (int n = 0; n < PAGE_COUNT; ++n) {
+        QWidget* holder = findChild<QWidget*>(kPageHolders[n]);
+        if (!holder) continue;
+        if (!holder->findChild<QWidget*>(QStringLiteral("TabBg"), Qt::FindDirectChildrenOnly)) {
+            UIHelper::create_tab_bg(_ctx, holder, kPageBackgrounds[n])->setObjectName(QStringLiteral("TabBg"));
+        }
+        if (_pages[n]) continue;
+        QWidget* page = create_page(n, holder);
+        if (!page) continue;
+        auto* box = holder->layout() ? holder->layout() : new QVBoxLayout(holder);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(page);
+        page->raise();
+        _pages[n] = page;
+    }
+}
+
+QWidget* MainScreen::create_page(int n, QWidget* holder) {
+    switch (n) {
+    case 0:
+        return SectTabRoot::create(_ctx, holder);
+    case 1: {
+        DiscipleListPage* page = DiscipleListPage::create(_ctx, holder);
+        if (page) connect_disciple_page(page);
+        _disciple_page = page;
+        return page;
+    }
+    case 2: {
+        SutraMainPanel* page = SutraMainPanel::create(_ctx, holder);
+        if (!page) return nullptr;
+        connect(page, &SutraMainPanel::request_upgrade_sutra, this, [this] {
+            if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_sutra_upgrade.emit();
+        });
+        connect(page, &SutraMainPanel::request_assign_master, this, [this](const QString& id, int floor) {
+            if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_sutra_assign_master.emit(id.toStdString(), floor);
+        });
+        connect(page, &SutraMainPanel::request_assign_martial, this, [this](const QString& id, int floor) {
+            if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_sutra_assign_martial.emit(id.toStdString(), floor);
+        });
+        connect(page, &SutraMainPanel::request_recycle_master, this, [this](const QString& id) {
+            if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_sutra_recycle_master.emit(id.toStdString());
+        });
+        connect(page, &SutraMainPanel::request_recycle_martial, this, [this](const QString& id) {
+            if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_sutra_recycle_martial.emit(id.toStdString());
+        });
+        // The tip goes to the log in the log's own colour.
+        connect(page, &SutraMainPanel::request_show_tip, this, [this](const QString& text, const QColor&) {
+            if (auto* log = _ctx.services.LogManager.get()) {
+                log->log_system(text.toStdString(), UiStyleManager::C_SCENE_LOG_INFO);
+            }
+        });
+        return page;
+    }
+    case 3:
+        return WarehouseTabRoot::create(_ctx, holder);
+    default:
+        return nullptr;
+    }
+}
+
+void MainScreen::connect_disciple_page(DiscipleListPage* page) {
     connect(page, &DiscipleListPage::disciple_selected, this, [this](qint64 id) { open_disciple_detail(id); });
     connect(page, &DiscipleListPage::request_recruit_disciple, this, [this] { ui_recruit_disciple(); });
+    connect(page, &DiscipleListPage::request_ad_recruit_disciple, this, [this] {
+        if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_ad_recruit_disciple.emit();
+    });
+    connect(page, &DiscipleListPage::request_sort_order_changed, this, [this](qint64 order) {
+        if (auto* dvm = _ctx.services.DiscipleViewModel.get()) dvm->_on_sort_order_changed(order);
+    });
+    connect(page, &DiscipleListPage::request_filter_realm_changed, this, [this](qint64 group) {
+        if (auto* dvm = _ctx.services.DiscipleViewModel.get()) dvm->_on_filter_realm_changed(group);
+    });
+    connect(page, &DiscipleListPage::request_filter_status_changed, this, [this](qint64 status) {
+        if (auto* dvm = _ctx.services.DiscipleViewModel.get()) dvm->_on_filter_status_changed(status);
+    });
+}
+
+// ---- Building popups ------------------------------------------------------------
+
+void MainScreen::on_open_building(const std::string& nav_target) {
+    static const std::pair<std::string_view, BuildingKind> kPopups[] = {
+        {"task", BuildingKind::TaskHall},    {"competition", BuildingKind::Competition},
+        {"spirit_garden", BuildingKind::SpiritGarden}, {"mine", BuildingKind::Mine},
+        {"alchemy", BuildingKind::Alchemy},  {"residence", BuildingKind::Residence}};
+    if (nav_target == "sect") {
+        // Runs on page 0 as well: the main hall clears the map of popups.
+        switch_page(0);
+        return;
+    }
+    if (nav_target == "sutra") {
+        switch_page(2);
+        return;
+    }
+    if (nav_target == "warehouse") {
+        switch_page(3);
+        return;
+    }
+    for (const auto& [target, kind] : kPopups) {
+        if (nav_target == target) {
+            open_building_popup(kind);
+            return;
+        }
+    }
+    push_warning("[Main] 未处理的沙盘导航目标: " + nav_target);
+}
+
+void MainScreen::open_building_popup(BuildingKind kind) {
+    if (!_popup_layer) {
+        if (kind == BuildingKind::TaskHall) push_warning("[TaskPopup] 错误: popup_layer 为空，无法打开弹窗");
+        return;
+    }
+    free_building_popup(kind);
+    // A close from a popup that a newer one of its kind has replaced frees
+    // only itself.
+    auto closer = [this](BuildingKind k, QWidget* target) {
+        QPointer<QWidget> guarded(target);
+        return [this, k, guarded] {
+            if (!guarded) return;
+            if (_building_popups[int(k)] == guarded) {
+                free_building_popup(k);
+            } else if (_ctx.frame_end().in_tree(guarded)) {
+                FrameEnd::free_later(guarded);
+            }
+        };
+    };
+    QWidget* popup = nullptr;
+    QString name;
+    switch (kind) {
+    case BuildingKind::TaskHall: {
+        auto* p = TaskHallPopup::create(_ctx, _popup_layer);
+        if (!p) {
+            push_warning("[TaskPopup] 错误: _task_popup_scene 预加载失败");
+            return;
+        }
+        connect(p, &TaskHallPopup::close_requested, this, closer(BuildingKind::TaskHall, p));
+        popup = p;
+        name = QStringLiteral("TaskHallPopup");
+        break;
+    }
+    case BuildingKind::Competition: {
+        auto* p = CompetitionArenaPopup::create(_ctx, _popup_layer);
+        if (!p) return;
+        connect(p, &CompetitionArenaPopup::close_requested, this,
+                closer(BuildingKind::Competition, p));
+        popup = p;
+        name = QStringLiteral("CompetitionArenaPopup");
+        break;
+    }
+    case BuildingKind::SpiritGarden: {
+        auto* p = SpiritGardenPopup::create(_ctx, _popup_layer);
+        if (!p) return;
+        connect(p, &SpiritGardenPopup::close_requested, this,
+                closer(BuildingKind::SpiritGarden, p));
+        popup = p;
+        name = QStringLiteral("SpiritGardenPopup");
+        break;
+    }
+    case BuildingKind::Mine: {
+        auto* p = MinePopup::create(_ctx, _popup_layer);
+        if (!p) return;
+        connect(p, &MinePopup::close_requested, this, closer(BuildingKind::Mine, p));
+        popup = p;
+        name = QStringLiteral("MinePopup");
+        break;
+    }
+    case BuildingKind::Alchemy: {
+        auto* p = AlchemyHallPopup::create(_ctx, _popup_layer);
+        if (!p) return;
+        connect(p, &AlchemyHallPopup::close_requested, this, closer(BuildingKind::Alchemy, p));
+        popup = p;
+        name = QStringLiteral("AlchemyHallPopup");
+        break;
+    }
+    case BuildingKind::Residence: {
+        auto* p = ResidencePopup::create(_ctx, _popup_layer);
+        if (!p) return;
+        connect(p, &ResidencePopup::close_requested, this, closer(BuildingKind::Residence, p));
+        popup = p;
+        name = QStringLiteral("ResidencePopup");
+        break;
+    }
+    }
+    popup->setObjectName(name);
+    _popup_layer->add_popup(popup);
+    _building_popups[int(kind)] = popup;
+}
+
+void MainScreen::free_building_popup(BuildingKind kind) {
+    QPointer<QWidget>& slot = _building_popups[int(kind)];
+    QWidget* popup = slot;
+    if (!popup) return;
+    slot = nullptr;
+    if (_ctx.frame_end().in_tree(popup)) FrameEnd::free_later(popup);
+}
+
+void MainScreen::close_sandbox_subpage() {
+    for (BuildingKind kind : {BuildingKind::TaskHall, BuildingKind::Competition, BuildingKind::SpiritGarden,
+                              BuildingKind::Mine, BuildingKind::Residence, BuildingKind::Alchemy}) {
+        free_building_popup(kind);
+    }
+    if (_tab_container) _tab_container->show();
 }
 
 void MainScreen::open_disciple_detail(std::int64_t disciple_id) {
@@ -522,6 +747,7 @@ void MainScreen::drop_subscriptions() {
     _month_connection.disconnect();
     _resource_connection.disconnect();
     _sect_data_connection.disconnect();
+    _open_building_connection.disconnect();
 }
 
 // ---- Commands -----------------------------------------------------------------------

@@ -69,6 +69,21 @@ public:
     void refresh_detail_popup(DiscipleDetailPopup* popup);
     DiscipleDetailPopup* detail_popup() const { return _detail_popup; }
     DiscipleListPage* disciple_page() const { return _disciple_page; }
+    // The page shown as page n (0 to 3); nullptr when it could not be made.
+    QWidget* page(int n) const { return n >= 0 && n < PAGE_COUNT ? _pages[n].data() : nullptr; }
+
+    // The building popups of the sect map, one per kind.
+    enum class BuildingKind { TaskHall, Competition, SpiritGarden, Mine, Alchemy, Residence };
+    static constexpr int BUILDING_KIND_COUNT = 6;
+    // A sect map tap: its target opens a page or a building popup.
+    void on_open_building(const std::string& nav_target);
+    // Frees the open popup of that kind and opens a new one on top.
+    void open_building_popup(BuildingKind kind);
+    void open_task_page_from_sandbox() { open_building_popup(BuildingKind::TaskHall); }
+    void open_competition_page_from_sandbox() { open_building_popup(BuildingKind::Competition); }
+    // Frees all six building popups and shows the page container.
+    void close_sandbox_subpage();
+    QWidget* building_popup(BuildingKind kind) const { return _building_popups[int(kind)]; }
 
     // The system back action: nothing while a warning confirmation is open,
     // else the topmost popup is freed, else the quit dialog opens.
@@ -107,7 +122,10 @@ public:
 
 private:
     void find_controls();
-    void host_disciple_page();
+    void build_pages();
+    QWidget* create_page(int n, QWidget* holder);
+    void connect_disciple_page(DiscipleListPage* page);
+    void free_building_popup(BuildingKind kind);
     void connect_detail_popup(DiscipleDetailPopup* popup);
     void subscribe_view_model();
     void create_toast_bar();
@@ -143,6 +161,8 @@ private:
     QPointer<QWidget> _sect_name_capsule;
     QPointer<QLabel> _sect_name_label;
     QPointer<DiscipleListPage> _disciple_page;
+    QPointer<QWidget> _pages[PAGE_COUNT];
+    QPointer<QWidget> _building_popups[BUILDING_KIND_COUNT];
     QPointer<DiscipleDetailPopup> _detail_popup;
 
     // Subscriptions to the core, each made once and dropped at teardown in
@@ -155,4 +175,5 @@ private:
     ScopedConnection _month_connection;
     ScopedConnection _resource_connection;
     ScopedConnection _sect_data_connection;
+    ScopedConnection _open_building_connection;
 };
