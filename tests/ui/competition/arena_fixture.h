@@ -60,7 +60,7 @@ protected:
     SectManagerBase& sect() { return *world.services.SectManager; }
     GameTimeManagerBase& clock() { return *world.services.GameTimeManager; }
 
-    struct Spec {
+    struct Recruit {
         std::string name = "林宸";
         int rank = 0;
         int realm = 0;
@@ -69,7 +69,7 @@ protected:
         std::vector<TalentEntry> talents{};
         int physique_grade = 0;
     };
-    DisciplePtr add(const Spec& s) {
+    DisciplePtr add(const Recruit& s) {
         for (const auto& r : roster().get_all()) next_id = std::max(next_id, r->id + 1);
         auto d = std::make_shared<DiscipleData>(&world.services, next_id++, s.name, std::vector<int>{0}, s.talents,
                                                 "凡胎", s.physique_grade, "男");

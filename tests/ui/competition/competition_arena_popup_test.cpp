@@ -25,7 +25,7 @@ QString qs(const char* s) { return QString::fromUtf8(s); }
 TEST_F(ArenaTest, CombatPowerSumsTheStoredFields) {
     struct Case {
         const char* what;
-        Spec spec;
+        Recruit recruit;
         double power;
     };
     // A recruit's stored fields: atk 10, defense 5, hp 100, mp 50, crit 5
@@ -39,7 +39,7 @@ TEST_F(ArenaTest, CombatPowerSumsTheStoredFields) {
          800 + 300 + 97.5},
     };
     for (const Case& c : cases) {
-        DisciplePtr d = add(c.spec);
+        DisciplePtr d = add(c.recruit);
         EXPECT_DOUBLE_EQ(CompetitionArenaPopup::combat_power(*d), c.power) << c.what;
     }
     // The final attributes (with talent and realm bonuses) play no part.
@@ -95,7 +95,7 @@ TEST_F(ArenaTest, RefusalsAreLoggedAndShownInATip) {
     struct Case {
         const char* what;
         int target;
-        std::vector<Spec> disciples;
+        std::vector<Recruit> disciples;
         int outer_holders;  // rank-1 disciples filling the outer dormitories
         const char* message;
     };
@@ -107,7 +107,7 @@ TEST_F(ArenaTest, RefusalsAreLoggedAndShownInATip) {
     };
     for (const Case& c : cases) {
         for (const auto& d : std::vector(roster().get_all())) roster().kick_out_disciple(d->id);
-        for (const Spec& s : c.disciples) add(s);
+        for (const Recruit& s : c.disciples) add(s);
         for (int i = 0; i < c.outer_holders; ++i) add({.name = "守舍", .rank = 1, .contribution = 0});
         open();
         popup->open_competition(c.target);
@@ -196,7 +196,7 @@ TEST_F(ArenaTest, QuickButtonsByPlacesAndTheElderCompetition) {
     struct Case {
         const char* what;
         int target;
-        Spec spec;
+        Recruit recruit;
         int qualified;
         int most;
         bool top3, top5;
@@ -210,7 +210,7 @@ TEST_F(ArenaTest, QuickButtonsByPlacesAndTheElderCompetition) {
     };
     for (const Case& c : cases) {
         for (const auto& d : std::vector(roster().get_all())) roster().kick_out_disciple(d->id);
-        for (int i = 0; i < c.qualified; ++i) add(c.spec);
+        for (int i = 0; i < c.qualified; ++i) add(c.recruit);
         open();
         popup->open_competition(c.target);
         ASSERT_NE(popup->admission_popup(), nullptr) << c.what;

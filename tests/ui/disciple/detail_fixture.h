@@ -27,7 +27,7 @@ protected:
     DiscipleManagerBase& roster() { return *services().DiscipleManager; }
     SectManagerBase& sect() { return *services().SectManager; }
 
-    struct Spec {
+    struct Recruit {
         std::string name = "林宸";
         int realm = 0;
         int rank = 0;
@@ -35,7 +35,7 @@ protected:
         std::int64_t contribution = 0;
         std::vector<int> roots{0};
     };
-    DisciplePtr add(const Spec& s) {
+    DisciplePtr add(const Recruit& s) {
         std::int64_t id = 1;
         for (const auto& r : roster().get_all()) id = std::max(id, r->id + 1);
         auto d = std::make_shared<DiscipleData>(&services(), id, s.name, s.roots, std::vector<TalentEntry>{}, "凡胎", 0,

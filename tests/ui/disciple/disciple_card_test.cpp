@@ -45,19 +45,19 @@ TEST_F(CardTest, SpiritRootsAndTalentsTakeTheirGradesColour) {
                                            // An unknown value names nothing but still counts.
                                            {{0, 1, 9}, "金木灵根", 1},
                                            {{}, "无灵根", 0}}) {
-        Spec s;
+        Recruit s;
         s.roots = c.roots;
         const auto text = DiscipleCard::spirit_root_text(*make(s));
         EXPECT_EQ(text.text, c.text);
         EXPECT_EQ(text.color, DiscipleCard::quality_color(c.grade)) << c.text;
     }
 
-    Spec three;
+    Recruit three;
     three.talents = {{"灵识初醒", 1}, {"凡心苦修", 0}, {"慧根天成", 3}};
     const auto talents = DiscipleCard::talent_text(*make(three));
     EXPECT_EQ(talents.text, "灵识初醒、凡心苦修");
     EXPECT_EQ(talents.color, DiscipleCard::quality_color(3));
-    const auto none = DiscipleCard::talent_text(*make(Spec{}));
+    const auto none = DiscipleCard::talent_text(*make(Recruit{}));
     EXPECT_EQ(none.text, "无");
     EXPECT_EQ(none.color, UiStyleManager::C_SEM_TEXT_DISABLED);
 
@@ -67,7 +67,7 @@ TEST_F(CardTest, SpiritRootsAndTalentsTakeTheirGradesColour) {
 }
 
 TEST_F(CardTest, ShowsTheRecordWithItsColours) {
-    Spec s;
+    Recruit s;
     s.name = "苏婉清";
     s.gender = "女";
     s.realm = 19;
@@ -99,7 +99,7 @@ TEST_F(CardTest, ShowsTheRecordWithItsColours) {
 TEST_F(CardTest, ARecordHandedOverBeforeTheTreeShowsOnEntryAndNoneKeepsTheCard) {
     DiscipleCard* card = DiscipleCard::create(ctx, nullptr);
     ASSERT_NE(card, nullptr);
-    Spec s;
+    Recruit s;
     s.name = "韩立";
     s.realm = 42;
     card->setup(add(s));
@@ -129,7 +129,7 @@ TEST_F(CardTest, OnlyTheDetailButtonTakesThePointer) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(detail.count(), 0);
 
-    const auto d = add(Spec{});
+    const auto d = add(Recruit{});
     card->setup(d);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(detail.count(), 1);
@@ -167,17 +167,17 @@ TEST_F(CardTest, SelectionSwapsThePanelLook) {
 }
 
 TEST_F(CardTest, CardsOfSeveralKindsScreenshot) {
-    std::vector<Spec> specs(6);
-    specs[0].name = "林宸";
-    specs[0].talents = {{"灵识初醒", 1}, {"凡心苦修", 0}, {"慧根天成", 3}};
-    specs[1] = {"苏婉清", 19, 2, S::HEAL, {0, 1, 2, 3, 4}, {{"潜心悟道者", 2}}, "七窍玲珑心", 3, "女", 3};
-    specs[2] = {"韩立", 42, 4, S::MINE_GUARD, {3}, {}, "纯阴之体", 2, "男", 0};
-    specs[3] = {"慕容雪", 60, 3, S::TASK, {1, 2}, {{"先天灵脉", 3}, {"铁骨身躯", 2}}, "凡胎", 0, "女", 0};
-    specs[4] = {"赵铁柱", 5, 1, S::DEAD, {0, 1, 2}, {}, "强身健体", 1, "男", 0};
-    specs[5] = {"白芷", 33, 0, S::FIELD_WORK, {}, {{"粗皮厚肉", 1}}, "凡胎", 0, "女", 0};
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    std::vector<Recruit> recruits(6);
+    recruits[0].name = "林宸";
+    recruits[0].talents = {{"灵识初醒", 1}, {"凡心苦修", 0}, {"慧根天成", 3}};
+    recruits[1] = {"苏婉清", 19, 2, S::HEAL, {0, 1, 2, 3, 4}, {{"潜心悟道者", 2}}, "七窍玲珑心", 3, "女", 3};
+    recruits[2] = {"韩立", 42, 4, S::MINE_GUARD, {3}, {}, "纯阴之体", 2, "男", 0};
+    recruits[3] = {"慕容雪", 60, 3, S::TASK, {1, 2}, {{"先天灵脉", 3}, {"铁骨身躯", 2}}, "凡胎", 0, "女", 0};
+    recruits[4] = {"赵铁柱", 5, 1, S::DEAD, {0, 1, 2}, {}, "强身健体", 1, "男", 0};
+    recruits[5] = {"白芷", 33, 0, S::FIELD_WORK, {}, {{"粗皮厚肉", 1}}, "凡胎", 0, "女", 0};
+    for (std::size_t i = 0; i < recruits.size(); ++i) {
         DiscipleCard* card = card_in_host(40 + static_cast<int>(i) * 124);
-        card->setup(add(specs[i]));
+        card->setup(add(recruits[i]));
         card->set_selected(i == 1);
     }
     frame();

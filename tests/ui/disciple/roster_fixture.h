@@ -36,7 +36,7 @@ protected:
     DiscipleManagerBase& roster() { return *world.services.DiscipleManager; }
     DiscipleViewModelBase& vm() { return *world.services.DiscipleViewModel; }
 
-    struct Spec {
+    struct Recruit {
         std::string name = "林宸";
         int realm = 0;
         int rank = 0;
@@ -48,7 +48,7 @@ protected:
         std::string gender = "男";
         std::int64_t injury = 0;
     };
-    DisciplePtr make(const Spec& s) {
+    DisciplePtr make(const Recruit& s) {
         for (const auto& r : roster().get_all()) next_id = std::max(next_id, r->id + 1);
         auto d = std::make_shared<DiscipleData>(&world.services, next_id++, s.name, s.roots, s.talents, s.physique,
                                                 s.physique_grade, s.gender);
@@ -64,7 +64,7 @@ protected:
         d->mark_attr_cache_dirty();
         return d;
     }
-    DisciplePtr add(const Spec& s) {
+    DisciplePtr add(const Recruit& s) {
         DisciplePtr d = make(s);
         EXPECT_TRUE(roster().add_disciple(d));
         return d;
@@ -72,7 +72,7 @@ protected:
     // Plain disciples named 弟子1, 弟子2 ... with realms cycling through 0..69.
     void add_many(int count) {
         for (int i = 0; i < count; ++i) {
-            Spec s;
+            Recruit s;
             s.name = "弟子" + std::to_string(i + 1);
             s.realm = (i * 7) % 70;
             add(s);
