@@ -6,14 +6,18 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScroller>
 
+#include "ui/kit/fill_parent.h"
+#include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
 #include "ui/kit/ui_context.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
+#include "ui/theme/ui_theme.h"
 
 TreePopup::TreePopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
@@ -124,4 +128,21 @@ void style_progress_bar(QWidget* bar, const Color& fill) {
     pal.setColor(QPalette::Window, to_qcolor(UiStyleManager::C_SEM_BG_CARD_ROW));
     pal.setColor(QPalette::Highlight, to_qcolor(fill));
     bar->setPalette(pal);
+}
+
+PickerFrame bind_picker_frame(UiContext& ctx, QWidget* root, QStringView scroll_path, QStringView list_path,
+                              const QString& owner_tag) {
+    PickerFrame frame;
+    stretch_over_parent(root);
+    frame.mask = find_widget(root, u"MaskBg", owner_tag);
+    frame.panel = find_widget(root, u"MainPanel", owner_tag);
+    frame.scroll = find_control<QScrollArea>(root, scroll_path, owner_tag);
+    frame.list_box = find_widget(root, list_path, owner_tag);
+    make_clear_scroll(frame.scroll);
+    auto* title = find_control<QLabel>(root, u"MainPanel/TopBar/TitleLabel", owner_tag);
+    make_plain(title);
+    set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 22);
+    frame.close = find_control<QPushButton>(root, u"MainPanel/TopBar/CloseBtn", owner_tag);
+    if (frame.close) ctx.theme.apply_secondary_button_styles(frame.close);
+    return frame;
 }

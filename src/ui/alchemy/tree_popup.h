@@ -6,6 +6,7 @@
 #include "common/color.h"
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class UiContext;
 
@@ -34,6 +35,19 @@ private:
     void update_tree_state();
     bool _in_tree = false;
 };
+
+// The frame of a picker layout (MaskBg, MainPanel with its TopBar title and
+// close button, and a scroll list), found under root and styled; root is
+// stretched over its parent. The caller connects the close button.
+struct PickerFrame {
+    QWidget* mask = nullptr;
+    QWidget* panel = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* list_box = nullptr;
+    QPushButton* close = nullptr;
+};
+PickerFrame bind_picker_frame(UiContext& ctx, QWidget* root, QStringView scroll_path, QStringView list_path,
+                              const QString& owner_tag);
 
 // Looks shared by these popups.
 void set_popup_label_look(QLabel* label, const Color& color, int pixel_size);

@@ -39,20 +39,13 @@ SeedPickerPopup* SeedPickerPopup::create(UiContext& ctx, QWidget* parent) {
 void SeedPickerPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
-    stretch_over_parent(this);
-    _mask = find_widget(this, u"MaskBg", kTag);
-    _panel = find_widget(this, u"MainPanel", kTag);
-    _scroll = find_control<QScrollArea>(this, u"MainPanel/ContentScroll", kTag);
-    _list_box = find_widget(this, u"MainPanel/ContentScroll/ListBox", kTag);
-    make_clear_scroll(_scroll);
-    auto* title = find_control<QLabel>(this, u"MainPanel/TopBar/TitleLabel", kTag);
-    make_plain(title);
-    set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 22);
+    const PickerFrame frame = bind_picker_frame(_ctx, this, u"MainPanel/ContentScroll", u"MainPanel/ContentScroll/ListBox", kTag);
+    _mask = frame.mask;
+    _panel = frame.panel;
+    _scroll = frame.scroll;
+    _list_box = frame.list_box;
     if (_mask) _mask->installEventFilter(this);
-    if (auto* close = find_control<QPushButton>(this, u"MainPanel/TopBar/CloseBtn", kTag)) {
-        _ctx.theme.apply_secondary_button_styles(close);
-        connect(close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
-    }
+    if (frame.close) connect(frame.close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
 }
 
 std::vector<SeedPickerPopup::Seed> SeedPickerPopup::seeds_up_to(int max_tier) {
