@@ -573,11 +573,15 @@ void MainScreen::free_building_popup(BuildingKind kind) {
     if (_ctx.frame_end().in_tree(popup)) FrameEnd::free_later(popup);
 }
 
-void MainScreen::close_sandbox_subpage() {
+void MainScreen::free_building_popups() {
     for (BuildingKind kind : {BuildingKind::TaskHall, BuildingKind::Competition, BuildingKind::SpiritGarden,
                               BuildingKind::Mine, BuildingKind::Residence, BuildingKind::Alchemy}) {
         free_building_popup(kind);
     }
+}
+
+void MainScreen::close_sandbox_subpage() {
+    free_building_popups();
     if (_tab_container) _tab_container->show();
 }
 
@@ -610,15 +614,7 @@ void MainScreen::connect_detail_popup(DiscipleDetailPopup* popup) {
     });
     connect(popup, &DiscipleDetailPopup::kick_requested, this, [this, guarded](qint64 id) {
         if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_kick_disciple.emit(id);
-        if (!guarded) return;
-        // Closed only when the disciple has left the roster; a refused
-        // expulsion leaves the popup showing him.
-        auto* roster = _ctx.services.DiscipleManager.get();
-        if (roster && roster->get_disciple(id)) {
-            guarded->refresh_view();
-        } else {
-            Q_EMIT guarded->close_requested();
-        }
+        if (guarded) Q_EMIT guarded->close_requested();
     });
     connect(popup, &DiscipleDetailPopup::use_item_requested, this, [this](qint64 id) { open_item_picker(id); });
     connect(popup, &DiscipleDetailPopup::start_study_requested, this, [this](qint64 id, const QString& item, bool master) {
@@ -717,11 +713,17 @@ void MainScreen::request_back_to_splash() {
 }
 
 void MainScreen::cleanup() {
-    // The detail and building popups are freed with the popup layer; what
-    // must go first are the subscriptions that would redraw a screen on its
-    // way out.
+    // The popups that hear the managers go first, in a fixed order, before
+    // the screen and its other popups; then the subscriptions that would
+    // redraw a screen on its way out.
+    if (QPointer<DiscipleDetailPopup> detail = _detail_popup) {
+        _detail_popup = nullptr;
+        if (_ctx.frame_end().in_tree(detail)) FrameEnd::free_later(detail);
+    }
+    free_building_popups();
     _month_connection.disconnect();
     _resource_connection.disconnect();
+    _open_building_connection.disconnect();
 }
 
 void MainScreen::quit_game() {

@@ -126,6 +126,9 @@ private:
     QWidget* create_page(int n, QWidget* holder);
     void connect_disciple_page(DiscipleListPage* page);
     void free_building_popup(BuildingKind kind);
+    // All six, in the order task hall, competition, spirit garden, mines,
+    // residence, alchemy hall.
+    void free_building_popups();
     void connect_detail_popup(DiscipleDetailPopup* popup);
     void subscribe_view_model();
     void create_toast_bar();

@@ -186,14 +186,17 @@ TEST_F(DetailTest, ConfirmedExpulsionClosesThePopupAndWritesItsLines) {
     EXPECT_TRUE(log_lines().filter(QStringLiteral("被驱逐出宗门")).size() == 1);
 }
 
-TEST_F(DetailTest, RefusedExpulsionOfAFallenRecordKeepsThePopupAndWritesNothing) {
+TEST_F(DetailTest, RefusedExpulsionOfAFallenRecordClosesThePopupAndWritesNothing) {
     DisciplePtr d = add({.name = "亡者", .status = GameData::DISCIPLE_STATUS::DEAD});
-    DiscipleDetailPopup* popup = open(d->id);
+    QPointer<DiscipleDetailPopup> popup = open(d->id);
     log_lines();
-    // A press that got through some other way: the roster refuses.
+    // A press that got through some other way: the roster refuses, and the
+    // popup closes all the same, as after every expulsion request.
     Q_EMIT popup->kick_requested(d->id);
     frame();
-    EXPECT_EQ(screen()->detail_popup(), popup);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(screen()->detail_popup(), nullptr);
+    EXPECT_NE(roster().get_disciple(d->id), nullptr);
     EXPECT_TRUE(log_lines().filter(QStringLiteral("逐出宗门")).isEmpty());
 }
 
