@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <cctype>
+
 #include "ui/theme/style_box.h"
 
 QString rich_escape(const QString& text) {
@@ -23,6 +26,38 @@ QString rich_color(const QString& text, const Color& color) {
 
 QString rich_color(const std::string& text, const Color& color) {
     return rich_color(QString::fromStdString(text), color);
+}
+
+QList<ColorRun> split_color_tags(const QString& text) {
+    static const QString kOpen = QStringLiteral("[color=");
+    static const QString kClose = QStringLiteral("[/color]");
+    QList<ColorRun> runs;
+    QString plain;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(kOpen, at);
+        if (open < 0) break;
+        const qsizetype name_end = text.indexOf(u']', open + kOpen.size());
+        const qsizetype close = name_end < 0 ? -1 : text.indexOf(kClose, name_end + 1);
+        const QString name = name_end < 0 ? QString() : text.mid(open + kOpen.size(), name_end - open - kOpen.size());
+        const QString inner = close < 0 ? QString() : text.mid(name_end + 1, close - name_end - 1);
+        const bool hex = (name.size() == 7 || name.size() == 9) && name.startsWith(u'#') &&
+                         std::all_of(name.begin() + 1, name.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
+        if (close < 0 || !hex || inner.contains(kOpen)) {
+            // Not a tag: the bracket is text, look again after it.
+            plain += text.mid(at, open + 1 - at);
+            at = open + 1;
+            continue;
+        }
+        plain += text.mid(at, open - at);
+        if (!plain.isEmpty()) runs.push_back({plain, QColor()});
+        plain.clear();
+        if (!inner.isEmpty()) runs.push_back({inner, QColor::fromString(name)});
+        at = close + kClose.size();
+    }
+    plain += text.mid(at);
+    if (!plain.isEmpty()) runs.push_back({plain, QColor()});
+    return runs;
 }
 
 void make_plain(QLabel* label) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
+#include <QList>
 #include <QString>
 
 #include <string>
@@ -18,6 +20,17 @@ QString rich_color(const std::string& text, const Color& color);
 QString rich_color(const QString& text, const Color& color);
 // "#rrggbb" or "#aarrggbb" when not opaque: a colour for rich text.
 QString rich_color_name(const Color& color);
+
+// Game text may colour a part of itself with "[color=#rrggbb]...[/color]"
+// (or #aarrggbb), the managers' log lines do. The text in runs, each with the
+// colour of its tag or none; only a complete, unnested pair with a valid
+// colour counts as a tag, everything else (other bracketed words, a tag left
+// open) stays text as written.
+struct ColorRun {
+    QString text;
+    QColor color;  // invalid: the surrounding colour
+};
+QList<ColorRun> split_color_tags(const QString& text);
 
 // Shows the label's text as plain text. Null is ignored.
 void make_plain(QLabel* label);

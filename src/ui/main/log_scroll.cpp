@@ -26,6 +26,7 @@
 #include "ui/kit/ui_context.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_factories.h"
+#include "ui/kit/rich_text.h"
 
 namespace {
 
@@ -294,16 +295,23 @@ void LogScroll::add_log(std::int64_t total_months, const std::string& event_text
 }
 
 // The entry's text goes in as text, never as markup: a name with "<" or "&"
-// and bracketed words such as "[弟子死亡]" show as written.
+// and bracketed words such as "[弟子死亡]" show as written. Only the colour
+// tags that the managers put around a line's label (the task results'
+// "[任务成功]") colour their part; the tags themselves are not shown.
 void LogScroll::append_line(const Entry& entry) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (_shown_lines > 0) cursor.insertBlock();
-    QTextCharFormat format;
     Color opaque = entry.color;
     opaque.a = 1.0;
-    format.setForeground(to_qcolor(opaque));
-    cursor.insertText(line_text(entry), format);
+    const QColor line_color = to_qcolor(opaque);
+    for (const ColorRun& run : split_color_tags(line_text(entry))) {
+        QTextCharFormat format;
+        QColor color = run.color.isValid() ? run.color : line_color;
+        color.setAlpha(255);
+        format.setForeground(color);
+        cursor.insertText(run.text, format);
+    }
     ++_shown_lines;
 }
 

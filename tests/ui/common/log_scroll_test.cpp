@@ -84,6 +84,19 @@ TEST_F(LogScrollTest, NamesAndBracketsShowAsWritten) {
     EXPECT_EQ(lines(), (QStringList{"1年1月：[弟子死亡] <b>韩&立</b> 寿元耗尽", "1年1月：宗门<i>&nbsp;</i>"}));
 }
 
+TEST_F(LogScrollTest, ATaskResultsColourTagColoursItsLabelAndIsNotShown) {
+    view->add_log(0, "[color=#5fd77a][任务成功][/color] 甲 完成了任务【挖矿】", Color{0.5, 0.5, 0.5, 1.0}, "task");
+    EXPECT_EQ(lines(), QStringList{"1年1月：[任务成功] 甲 完成了任务【挖矿】"});
+    QTextCursor cursor(view->document()->firstBlock());
+    const auto colour_at = [&](int position) {
+        cursor.setPosition(position + 1);  // the format of the character before the cursor
+        return cursor.charFormat().foreground().color().name();
+    };
+    EXPECT_EQ(colour_at(0), QColor::fromRgbF(0.5f, 0.5f, 0.5f).name());  // the date
+    EXPECT_EQ(colour_at(QStringLiteral("1年1月：").size()), QStringLiteral("#5fd77a"));
+    EXPECT_EQ(colour_at(QStringLiteral("1年1月：[任务成功] ").size()), QColor::fromRgbF(0.5f, 0.5f, 0.5f).name());
+}
+
 TEST_F(LogScrollTest, TabsAndMasksFilterWithoutLosingLines) {
     add(0, "系统", "system");
     add(0, "任务", "task");

@@ -17,6 +17,31 @@ TEST(RichText, EmbeddedNamesShowLiterally) {
     EXPECT_EQ(rich_color_name(Color{0.0, 0.0, 1.0, 0.5}), "#800000ff");
 }
 
+TEST(RichText, ColourTagsSplitIntoRunsAndAnythingElseStaysText) {
+    struct Case {
+        const char* text;
+        const char* runs;  // text|colour, runs split by "/"; "-" for no colour
+    };
+    const Case cases[] = {
+        {"[color=#5fd77a][任务成功][/color] 甲 完成了", "[任务成功]|#5fd77a/ 甲 完成了|-"},
+        {"前[color=#80e06a6a]败[/color]后", "前|-/败|#e06a6a/后|-"},
+        {"[弟子死亡] 乙", "[弟子死亡] 乙|-"},
+        {"[color=#5fd77a]开而不关", "[color=#5fd77a]开而不关|-"},
+        {"[color=red]名[/color]", "[color=red]名[/color]|-"},
+        {"[color=#12345g]x[/color]", "[color=#12345g]x[/color]|-"},
+        {"[color=#111111][color=#222222]x[/color]", "[color=#111111]|-/x|#222222"},
+        {"[color=#111111][/color]尾", "尾|-"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        for (const ColorRun& run : split_color_tags(QString::fromUtf8(c.text))) {
+            shown << run.text + u'|' + (run.color.isValid() ? run.color.name(QColor::HexRgb) : QStringLiteral("-"));
+        }
+        EXPECT_EQ(shown.join(u'/').toStdString(), c.runs) << c.text;
+    }
+}
+
 TEST(LocalTime, FormatsInTheZoneAcrossDayMonthAndYear) {
     FakeScreenPlatform p;
     struct Case {
