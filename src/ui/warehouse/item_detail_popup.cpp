@@ -21,6 +21,7 @@
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
 #include "ui/kit/nine_panel.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
@@ -142,10 +143,7 @@ void ItemDetailPopup::resizeEvent(QResizeEvent* event) {
 }
 
 void ItemDetailPopup::_fit_panel() {
-    if (!_panel) return;
-    const int w = std::min(PANEL_WIDTH, width() - 20);
-    const int h = std::min(PANEL_HEIGHT, height() - 20);
-    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    fit_panel_in(this, _panel, PANEL_WIDTH, PANEL_HEIGHT, 20, 20);
 }
 
 void ItemDetailPopup::setup_with_item_uid(const QString& item_uid) {

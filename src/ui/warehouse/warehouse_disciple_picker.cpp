@@ -16,12 +16,15 @@
 
 #include <algorithm>
 
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/kit/visible_rows.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
@@ -147,10 +150,7 @@ void WarehouseDisciplePicker::_setup() {
         _scroll->viewport()->setAutoFillBackground(false);
         connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_rows(false); });
         _scroll->viewport()->installEventFilter(this);
-        QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScrollerProperties props = QScroller::scroller(_scroll->viewport())->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        QScroller::scroller(_scroll->viewport())->setScrollerProperties(props);
+        drag_to_scroll(_scroll->viewport());
     }
     if (_list_box) {
         _list_box->setAutoFillBackground(false);
@@ -226,7 +226,6 @@ void WarehouseDisciplePicker::_render_list() {
 WarehouseDisciplePicker::Row* WarehouseDisciplePicker::make_row() {
     auto* row = new Row(_list_box, _ctx.theme);
     connect(row->button, &QPushButton::clicked, this, [this, row] { _on_row_pick_pressed(row); });
-    _rows.push_back(row);
     return row;
 }
 
@@ -234,52 +233,22 @@ void WarehouseDisciplePicker::place_rows(bool refill_all) {
     if (!_list_box || !_scroll) return;
     const int width = _list_box->width();
     if (_listed.empty()) {
-        for (Row* row : _rows) {
-            row->index = -1;
-            row->hide();
-        }
+        visible_rows::hide_all(_rows);
         _empty_label->setGeometry(0, 0, width, 120);
         return;
     }
-    // The entries in view, and one more for a part-shown row at the bottom.
     const int pitch = ROW_HEIGHT + ROW_GAP;
-    const int top = _scroll->verticalScrollBar()->value();
-    const int view = std::max(_scroll->viewport()->height(), pitch);
-    const int count = int(_listed.size());
-    const int first = std::clamp(top / pitch, 0, count - 1);
-    const int last = std::min(count - 1, (top + view) / pitch);
-    const int needed = last - first + 1;
-    while (int(_rows.size()) < needed) make_row();
-
-    // Rows that still show an entry in view keep it; the others take the
-    // entries without a row.
-    std::vector<bool> has_row(std::size_t(needed), false);
-    std::vector<Row*> spare;
-    for (Row* row : _rows) {
-        if (row->index >= first && row->index <= last && !has_row[std::size_t(row->index - first)]) {
-            has_row[std::size_t(row->index - first)] = true;
-            if (refill_all) row->show_disciple(*_listed[std::size_t(row->index)]);
-        } else {
-            row->index = -1;
-            spare.push_back(row);
-        }
-    }
-    for (int i = first; i <= last; ++i) {
-        if (has_row[std::size_t(i - first)]) continue;
-        Row* row = spare.back();
-        spare.pop_back();
-        row->index = i;
-        row->show_disciple(*_listed[std::size_t(i)]);
-    }
-    for (Row* row : _rows) {
-        if (row->index < 0) {
-            row->hide();
-            continue;
-        }
-        const QRect target(0, row->index * pitch, width, ROW_HEIGHT);
-        if (row->geometry() != target) row->setGeometry(target);
-        if (row->isHidden()) row->show();
-    }
+    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch, _scroll->verticalScrollBar()->value(),
+                                                            _scroll->viewport()->height());
+    visible_rows::bind(
+        _rows, range, [this] { return make_row(); },
+        [this](Row* row, int i) { row->show_disciple(*_listed[std::size_t(i)]); },
+        [&](Row* row) {
+            const QRect target(0, row->index * pitch, width, ROW_HEIGHT);
+            if (row->geometry() != target) row->setGeometry(target);
+            if (row->isHidden()) row->show();
+        },
+        refill_all);
 }
 
 QWidget* WarehouseDisciplePicker::row_for(int index) const {
@@ -309,8 +278,5 @@ void WarehouseDisciplePicker::resizeEvent(QResizeEvent* event) {
 }
 
 void WarehouseDisciplePicker::fit_panel() {
-    if (!_panel) return;
-    const int w = std::min(PANEL_WIDTH, width() - 20);
-    const int h = std::min(PANEL_HEIGHT, height() - 20);
-    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    fit_panel_in(this, _panel, PANEL_WIDTH, PANEL_HEIGHT, 20, 20);
 }
