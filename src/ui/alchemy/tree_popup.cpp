@@ -16,6 +16,7 @@
 #include "ui/kit/panel_frame.h"
 #include "ui/kit/rich_text.h"
 #include "ui/kit/text_look.h"
+#include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
@@ -34,30 +35,14 @@ void TreePopup::leave_tree_now() {
 
 bool TreePopup::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Show:
-            update_tree_state();
-            break;
-        case QEvent::Hide:
-            // Hidden by free_later on its way out. A hide from the window
-            // closing leaves it be: the context may be gone by then.
-            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree_now();
-            break;
-        default:
-            break;
-    }
-    return handled;
-}
-
-void TreePopup::update_tree_state() {
-    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+    const bool now = in_tree_after(_ctx, this, event->type(), _in_tree);
     if (now && !_in_tree) {
         _in_tree = true;
         on_enter_tree();
     } else if (!now && _in_tree) {
         leave_tree_now();
     }
+    return handled;
 }
 
 void TreePopup::open_common_disciple_picker(QPointer<DisciplePickerPopup>& slot, const QString& title,

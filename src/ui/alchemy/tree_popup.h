@@ -62,7 +62,6 @@ protected:
     UiContext& _ctx;
 
 private:
-    void update_tree_state();
     bool _in_tree = false;
 };
 

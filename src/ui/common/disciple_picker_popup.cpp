@@ -26,6 +26,7 @@
 #include "ui/kit/frame_end.h"
 #include "ui/kit/panel_frame.h"
 #include "ui/kit/text_look.h"
+#include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/kit/visible_rows.h"
@@ -161,26 +162,10 @@ void DisciplePickerPopup::set_custom_list(DiscipleList disciple_list) {
 
 bool DisciplePickerPopup::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Show:
-            update_tree_state();
-            break;
-        case QEvent::Hide:
-            // Hidden by free_later on its way out. A hide from the window
-            // closing leaves it be: the context may be gone by then.
-            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree();
-            break;
-        default:
-            break;
-    }
-    return handled;
-}
-
-void DisciplePickerPopup::update_tree_state() {
-    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+    const bool now = in_tree_after(_ctx, this, event->type(), _in_tree);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();
+    return handled;
 }
 
 void DisciplePickerPopup::enter_tree() {

@@ -22,6 +22,7 @@
 #include "ui/kit/frame_end.h"
 #include "ui/kit/panel_frame.h"
 #include "ui/kit/subscriptions.h"
+#include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/kit/visible_rows.h"
@@ -125,7 +126,7 @@ WarehouseDisciplePicker* WarehouseDisciplePicker::create(UiContext& ctx, QWidget
     if (parent) stretch_over_parent(picker);
     picker->show();
     picker->raise();
-    picker->update_tree_state();
+    picker->update_tree_state(QEvent::Show);
     return picker;
 }
 
@@ -167,22 +168,12 @@ void WarehouseDisciplePicker::_setup() {
 
 bool WarehouseDisciplePicker::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Show:
-            update_tree_state();
-            break;
-        case QEvent::Hide:
-            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree();
-            break;
-        default:
-            break;
-    }
+    update_tree_state(event->type());
     return handled;
 }
 
-void WarehouseDisciplePicker::update_tree_state() {
-    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+void WarehouseDisciplePicker::update_tree_state(QEvent::Type why) {
+    const bool now = in_tree_after(_ctx, this, why, _in_tree);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();
 }
