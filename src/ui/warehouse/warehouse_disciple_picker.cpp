@@ -22,6 +22,7 @@
 #include "ui/kit/frame_end.h"
 #include "ui/kit/panel_frame.h"
 #include "ui/kit/subscriptions.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
@@ -33,17 +34,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("WarehouseDisciplePicker");
-
-void set_label_look(QLabel* label, const Color& color, int pixel_size, bool bold = false) {
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    label->setFont(font);
-}
 
 StyleBox row_style() {
     StyleBox style = StyleBox::flat();
@@ -74,17 +64,17 @@ public:
         hbox->setSpacing(14);
         name = new QLabel(this);
         name->setObjectName(QStringLiteral("NameLabel"));
-        set_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
+        set_plain_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
         // Brown on the dark row needs a light rim to be read.
         set_outline_size_override(name, 3, UiStyleManager::C_BASE_GOLD_SOFT);
         name->setMinimumWidth(96);
         realm = new QLabel(this);
         realm->setObjectName(QStringLiteral("RealmLabel"));
-        set_label_look(realm, UiStyleManager::C_SCENE_SECT_OWNER, 17);
+        set_plain_label_look(realm, UiStyleManager::C_SCENE_SECT_OWNER, 17);
         realm->setMinimumWidth(110);
         xiuwei = new QLabel(this);
         xiuwei->setObjectName(QStringLiteral("XiuweiLabel"));
-        set_label_look(xiuwei, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 17);
+        set_plain_label_look(xiuwei, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 17);
         button = new QPushButton(QStringLiteral("使用"), this);
         button->setObjectName(QStringLiteral("UseBtn"));
         button->setMinimumSize(96, 48);
@@ -138,7 +128,7 @@ void WarehouseDisciplePicker::_setup() {
     _list_box = find_widget(this, u"OuterVBox/Scroll/ListVBox", kTag);
     auto* back = find_control<QPushButton>(this, u"OuterVBox/TopRow/BackBtn", kTag);
     if (auto* title = find_control<QLabel>(this, u"OuterVBox/TopRow/TitleLabel", kTag))
-        set_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24, true);
+        set_plain_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24, true);
     if (back) {
         _ctx.theme.apply_texture_button_styles(back);
         QFont font = back->font();
@@ -159,7 +149,7 @@ void WarehouseDisciplePicker::_setup() {
         _empty_label = new QLabel(QStringLiteral("当前无弟子"), _list_box);
         _empty_label->setObjectName(QStringLiteral("EmptyLabel"));
         _empty_label->setAlignment(Qt::AlignCenter);
-        set_label_look(_empty_label, UiStyleManager::C_SCENE_EMPTY_HINT, 20);
+        set_plain_label_look(_empty_label, UiStyleManager::C_SCENE_EMPTY_HINT, 20);
         _empty_label->hide();
     }
     fit_panel();
