@@ -66,7 +66,9 @@ void TreePopup::show_tip(const QString& title, const QString& text) {
     UIHelper::show_confirm_normal(_ctx, this, title, text, QStringLiteral("我知道了"), QString(), [] {});
 }
 
-void set_popup_label_look(QLabel* label, const Color& color, int pixel_size) { set_text_look(label, color, pixel_size); }
+void set_popup_label_look(QLabel* label, const Color& color, int pixel_size) {
+    set_text_look(label, color, pixel_size);
+}
 
 QLabel* make_popup_label(QWidget* parent, const QString& text, const Color& color, int pixel_size,
                          const QString& object_name) {

@@ -229,8 +229,8 @@ void DisciplePickerPopup::place_rows() {
         return;
     }
     const int pitch = row_pitch();
-    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch, _scroll->verticalScrollBar()->value(),
-                                                            _scroll->viewport()->height());
+    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch,
+                                                            _scroll->verticalScrollBar()->value(), _scroll->viewport()->height());
     visible_rows::bind(
         _rows, range, [this] { return make_row(); },
         [this](Row* row, int i) { row->show_disciple(*_listed[i], _button_text); },

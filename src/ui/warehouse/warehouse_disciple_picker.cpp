@@ -219,8 +219,8 @@ void WarehouseDisciplePicker::place_rows(bool refill_all) {
         return;
     }
     const int pitch = ROW_HEIGHT + ROW_GAP;
-    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch, _scroll->verticalScrollBar()->value(),
-                                                            _scroll->viewport()->height());
+    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch,
+                                                            _scroll->verticalScrollBar()->value(), _scroll->viewport()->height());
     visible_rows::bind(
         _rows, range, [this] { return make_row(); },
         [this](Row* row, int i) { row->show_disciple(*_listed[std::size_t(i)]); },
