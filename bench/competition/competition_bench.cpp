@@ -4,62 +4,29 @@
 // roster adds. Only the rows in view are built, so what grows is the
 // sect's qualified list and the sort.
 //   QT_QPA_PLATFORM=offscreen ./build/bench/competition/competition_bench
-#include "common/platform_fakes.h"
-#include "disciple/disciple_data.h"
-#include "managers/disciple_manager.h"
-#include "services.h"
-
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QSlider>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <map>
-#include <memory>
 
+#include "../ui_bench.h"
 #include "ui/common/popup_confirm_normal.h"
 #include "ui/common/popup_confirm_warn.h"
 #include "ui/competition/competition_arena_popup.h"
 #include "ui/kit/frame_end.h"
-#include "ui/kit/screen_platform.h"
-#include "ui/kit/ui_context.h"
-#include "ui/main/game_window.h"
-#include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
 
 namespace {
 
-struct World {
-    World() {
-        services.start_all();
-        window.show();
-    }
-    FakePlatform fake;
-    Services services{fake.platform()};
-    UiTheme theme{services};
-    FakeScreenPlatform platform;
-    GameWindow window{services};
-    UiContext ctx{services, theme, platform, window};
-};
-
-// Mean seconds of one ranking, by the number qualified.
-std::map<int, double> g_mean;
+using World = BenchWorld;
 
 void fill_roster(World& world, int count) {
-    DiscipleManagerBase& dm = *world.services.DiscipleManager;
-    dm.start_bulk_settle();
-    for (int i = 0; i < count; ++i) {
-        auto d = std::make_shared<DiscipleData>(&world.services, i + 1, "弟子", std::vector<int>{0},
-                                                std::vector<TalentEntry>{}, "凡胎", 0, "男");
-        d->realm = i % 10;
-        d->contribution = 100 + i % 1000;
-        dm.add_disciple(d);
-    }
-    dm.end_bulk_settle();
+    add_bench_disciples(world.services, count, [](DiscipleData& d, int i) {
+        d.realm = i % 10;
+        d.contribution = 100 + i % 1000;
+    });
 }
 
 void show_ranking(benchmark::State& state, int qualified) {
@@ -92,35 +59,16 @@ void show_ranking(benchmark::State& state, int qualified) {
 void BM_RankingOfOne(benchmark::State& state) { show_ranking(state, 1); }
 void BM_Ranking(benchmark::State& state) { show_ranking(state, int(state.range(0))); }
 
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const std::string name = run.benchmark_name();
-            const int size = name.find('/') == std::string::npos ? 1 : std::stoi(name.substr(name.find('/') + 1));
-            g_mean[size] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_RankingOfOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ranking)->Arg(100)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// Mean seconds of one ranking, by the number qualified.
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Recorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_mean.count(1)) {
-        for (const auto& [size, mean] : g_mean)
-            if (size > 1) std::printf("ranking of %d qualified / ranking of one: %.2f\n", size, mean / g_mean[1]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return run_ui_bench(argc, argv, 1, [](const std::map<int, double>& means) {
+        if (!means.count(1)) return;
+        for (const auto& [size, mean] : means)
+            if (size > 1) std::printf("ranking of %d qualified / ranking of one: %.2f\n", size, mean / means.at(1));
+    });
 }

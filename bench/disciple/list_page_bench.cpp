@@ -25,13 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "../ui_bench.h"
 #include "ui/disciple/disciple_card.h"
 #include "ui/disciple/disciple_list_page.h"
 #include "ui/kit/frame_end.h"
-#include "ui/kit/screen_platform.h"
-#include "ui/kit/ui_context.h"
-#include "ui/main/game_window.h"
-#include "ui/theme/ui_theme.h"
 
 namespace {
 
@@ -42,10 +39,8 @@ double seconds_since(Clock::time_point start) {
 }
 
 // A started game with `count` disciples in a shown window.
-struct World {
+struct World : BenchWorld {
     explicit World(int count) {
-        services.start_all();
-        window.show();
         host = new QWidget(&window);
         host->setGeometry(0, 0, 720, 1280);
         host->show();
@@ -67,12 +62,6 @@ struct World {
         ctx.frame_end().run(1.0 / 60.0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    FakePlatform fake;
-    Services services{fake.platform()};
-    UiTheme theme{services};
-    FakeScreenPlatform platform;
-    GameWindow window{services};
-    UiContext ctx{services, theme, platform, window};
     QWidget* host = nullptr;
 };
 

@@ -5,47 +5,23 @@
 // ratio shows what the mines add. Only the cards in view are bound, so the
 // cost should stay near the copy of the table the manager hands out.
 //   QT_QPA_PLATFORM=offscreen ./build/bench/mine/mine_popup_bench
-#include "common/platform_fakes.h"
-#include "managers/game_time_manager.h"
 #include "managers/mine_manager.h"
-#include "services.h"
 #include "viewmodel/main_view_model.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "../ui_bench.h"
 #include "ui/kit/frame_end.h"
-#include "ui/kit/screen_platform.h"
-#include "ui/kit/ui_context.h"
-#include "ui/main/game_window.h"
 #include "ui/mine/mine_popup.h"
-#include "ui/theme/ui_theme.h"
 
 namespace {
 
-struct World {
-    World() {
-        services.start_all();
-        services.GameTimeManager->set_paused(true);
-        window.show();
-    }
-    FakePlatform fake;
-    Services services{fake.platform()};
-    UiTheme theme{services};
-    FakeScreenPlatform platform;
-    GameWindow window{services};
-    UiContext ctx{services, theme, platform, window};
+struct World : BenchWorld {
+    World() : BenchWorld(true) {}
 };
-
-// Mean seconds of one month, by table size (0: the baseline).
-std::map<int, double> g_mean;
 
 void fill_mines(World& world, int count) {
     Variant instances = Variant::object();
@@ -90,38 +66,19 @@ void BM_MineMonthEmpty(benchmark::State& state) { month_of_redraws(state, 0); }
 
 void BM_MineMonth(benchmark::State& state) { month_of_redraws(state, int(state.range(0))); }
 
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const std::string name = run.benchmark_name();
-            const int size = name.find('/') == std::string::npos ? 0 : std::stoi(name.substr(name.find('/') + 1));
-            g_mean[size] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_MineMonthEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MineMonth)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Mean seconds of one month, by table size (0: the baseline).
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Recorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_mean.count(0)) {
-        for (const auto& [size, mean] : g_mean) {
+    return run_ui_bench(argc, argv, 0, [](const std::map<int, double>& means) {
+        if (!means.count(0)) return;
+        for (const auto& [size, mean] : means) {
             if (size <= 0) continue;
             std::printf("month's redraw with %d mines: %.3f ms (budget 4 ms); / over an empty table: %.2f\n", size,
-                        mean * 1e3, mean / g_mean[0]);
+                        mean * 1e3, mean / means.at(0));
         }
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -5,45 +5,25 @@
 // cards it has. The baseline sets the same texts on as many plain labels:
 // the least any redraw must do. The ratio shows what the page adds.
 //   QT_QPA_PLATFORM=offscreen ./build/bench/sutra/sutra_bench
-#include "common/platform_fakes.h"
 #include "data/game_data_skills.h"
 #include "managers/resource_manager.h"
 #include "managers/sutra_manager.h"
-#include "services.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "../ui_bench.h"
 #include "ui/kit/frame_end.h"
-#include "ui/kit/screen_platform.h"
-#include "ui/kit/ui_context.h"
-#include "ui/main/game_window.h"
 #include "ui/sutra/sutra_main_panel.h"
-#include "ui/theme/ui_theme.h"
 
 namespace {
 
-struct World {
-    World() {
-        services.start_all();
-        window.show();
-    }
-    FakePlatform fake;
-    Services services{fake.platform()};
-    UiTheme theme{services};
-    FakeScreenPlatform platform;
-    GameWindow window{services};
-    UiContext ctx{services, theme, platform, window};
-};
+using World = BenchWorld;
 
 double g_page = 0.0;
 double g_bare = 0.0;
@@ -115,13 +95,8 @@ BENCHMARK(BM_BareLabels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageMonthRedraw)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     Recorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_bare > 0.0) std::printf("page month redraw (28 books) / bare label texts: %.2f\n", g_page / g_bare);
-    benchmark::Shutdown();
-    return 0;
+    return run_ui_bench(argc, argv, reporter, [] {
+        if (g_bare > 0.0) std::printf("page month redraw (28 books) / bare label texts: %.2f\n", g_page / g_bare);
+    });
 }

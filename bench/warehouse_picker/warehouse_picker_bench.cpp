@@ -5,37 +5,25 @@
 // plain records (pick the living, format the texts of the rows in view).
 // Budget: 4 ms for the month's redraw with 1,000 disciples.
 //   QT_QPA_PLATFORM=offscreen ./build/bench/warehouse_picker/warehouse_picker_bench
-#include "common/platform_fakes.h"
 #include "data/game_data_core.h"
-#include "disciple/disciple_data.h"
-#include "managers/disciple_manager.h"
-#include "services.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <benchmark/benchmark.h>
 #include <fmt/printf.h>
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/kit/screen_platform.h"
-#include "ui/kit/ui_context.h"
-#include "ui/main/game_window.h"
-#include "ui/theme/ui_theme.h"
+#include "../ui_bench.h"
 #include "ui/warehouse/warehouse_disciple_picker.h"
 
 namespace {
 
-struct World {
+struct World : BenchWorld {
     explicit World(int roster) {
-        services.start_all();
-        window.show();
         DiscipleManagerBase& dm = *services.DiscipleManager;
         dm.restore_data(Variant::array());
         dm.start_bulk_settle();
@@ -48,12 +36,6 @@ struct World {
         }
         dm.end_bulk_settle();
     }
-    FakePlatform fake;
-    Services services{fake.platform()};
-    UiTheme theme{services};
-    FakeScreenPlatform platform;
-    GameWindow window{services};
-    UiContext ctx{services, theme, platform, window};
 };
 
 // The month's change to the records the picker shows.
@@ -133,24 +115,19 @@ BENCHMARK(BM_BareMonthRedraw)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickerMonthRedraw)->Arg(12)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     Recorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto get = [](const char* name) {
-        const auto it = g_mean.find(name);
-        return it == g_mean.end() ? 0.0 : it->second;
-    };
-    const double bare = get("BM_BareMonthRedraw/1000");
-    const double small = get("BM_PickerMonthRedraw/12");
-    const double big = get("BM_PickerMonthRedraw/1000");
-    if (big > 0.0) {
-        std::printf("month's redraw with 1000 disciples: %.3f ms (budget 4 ms)\n", big * 1e3);
-        if (bare > 0.0) std::printf("redraw with 1000 / bare loop over 1000 plain records: %.2f\n", big / bare);
-        if (small > 0.0) std::printf("redraw with 1000 / redraw with 12: %.2f\n", big / small);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return run_ui_bench(argc, argv, reporter, [] {
+        const auto get = [](const char* name) {
+            const auto it = g_mean.find(name);
+            return it == g_mean.end() ? 0.0 : it->second;
+        };
+        const double bare = get("BM_BareMonthRedraw/1000");
+        const double small = get("BM_PickerMonthRedraw/12");
+        const double big = get("BM_PickerMonthRedraw/1000");
+        if (big > 0.0) {
+            std::printf("month's redraw with 1000 disciples: %.3f ms (budget 4 ms)\n", big * 1e3);
+            if (bare > 0.0) std::printf("redraw with 1000 / bare loop over 1000 plain records: %.2f\n", big / bare);
+            if (small > 0.0) std::printf("redraw with 1000 / redraw with 12: %.2f\n", big / small);
+        }
+    });
 }

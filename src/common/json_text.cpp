@@ -246,41 +246,55 @@ private:
         }
     }
 
-    bool _read_object(Variant& v) {
+    // Steps past the opening character of an object or array; false when
+    // that nests too deep. more tells whether an item follows before close.
+    bool _open_container(char open, char close, bool& more) {
         ++_p;
         if (++_depth > JSON_MAX_DEPTH) return false;
-        _emit('{');
+        _emit(open);
+        _skip_space();
+        more = !(_p < _end && *_p == close);
+        if (!more) ++_p;
+        return true;
+    }
+
+    // After an item: steps past the comma (more) or the close; false for
+    // anything else.
+    bool _after_item(char close, bool& more) {
+        _skip_space();
+        if (_p == _end) return false;
+        if (*_p == ',') {
+            ++_p;
+            _emit(',');
+            _skip_space();
+            more = true;
+            return true;
+        }
+        if (*_p != close) return false;
+        ++_p;
+        more = false;
+        return true;
+    }
+
+    bool _read_object(Variant& v) {
+        bool more = false;
+        if (!_open_container('{', '}', more)) return false;
         auto& members = _members[static_cast<std::size_t>(_depth)];
         members.clear();
-        _skip_space();
-        if (_p < _end && *_p == '}') {
+        while (more) {
+            if (_p == _end || *_p != '"') return false;
+            std::string key;
+            if (!_read_string(key)) return false;
+            _skip_space();
+            if (_p == _end || *_p != ':') return false;
             ++_p;
-        } else {
-            while (true) {
-                if (_p == _end || *_p != '"') return false;
-                std::string key;
-                if (!_read_string(key)) return false;
-                _skip_space();
-                if (_p == _end || *_p != ':') return false;
-                ++_p;
-                _emit(':');
-                _skip_space();
-                members.emplace_back(std::move(key), Variant());
-                const std::size_t begin = _out ? _out->size() : 0;
-                if (!_read_value(members.back().second)) return false;
-                if (_depth == 1) top_members.emplace_back(begin, _out ? _out->size() : 0);
-                _skip_space();
-                if (_p == _end) return false;
-                if (*_p == ',') {
-                    ++_p;
-                    _emit(',');
-                    _skip_space();
-                    continue;
-                }
-                if (*_p != '}') return false;
-                ++_p;
-                break;
-            }
+            _emit(':');
+            _skip_space();
+            members.emplace_back(std::move(key), Variant());
+            const std::size_t begin = _out ? _out->size() : 0;
+            if (!_read_value(members.back().second)) return false;
+            if (_depth == 1) top_members.emplace_back(begin, _out ? _out->size() : 0);
+            if (!_after_item('}', more)) return false;
         }
         _emit('}');
         v = Variant::object();
@@ -322,30 +336,14 @@ private:
     }
 
     bool _read_array(Variant& v) {
-        ++_p;
-        if (++_depth > JSON_MAX_DEPTH) return false;
-        _emit('[');
+        bool more = false;
+        if (!_open_container('[', ']', more)) return false;
         v = Variant::array();
         auto& array = v.get_ref<ArrayStorage&>();
-        _skip_space();
-        if (_p < _end && *_p == ']') {
-            ++_p;
-        } else {
-            while (true) {
-                array.emplace_back();
-                if (!_read_value(array.back())) return false;
-                _skip_space();
-                if (_p == _end) return false;
-                if (*_p == ',') {
-                    ++_p;
-                    _emit(',');
-                    _skip_space();
-                    continue;
-                }
-                if (*_p != ']') return false;
-                ++_p;
-                break;
-            }
+        while (more) {
+            array.emplace_back();
+            if (!_read_value(array.back())) return false;
+            if (!_after_item(']', more)) return false;
         }
         _emit(']');
         --_depth;

@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -59,26 +58,16 @@ AlchemyHallPopup* AlchemyHallPopup::create(UiContext& ctx, QWidget* parent) {
 void AlchemyHallPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
-    stretch_over_parent(this);
-    _mask = find_widget(this, u"MaskBg", kTag);
-    _panel = find_widget(this, u"MainPanel", kTag);
+    const PopupFrame frame = bind_frame(u"MainPanel/FurnaceScroll", u"MainPanel/FurnaceScroll/FurnaceGrid", kTag, 24);
+    _scroll = frame.scroll;
+    _grid = frame.list_box;
     _hall_info = find_control<QLabel>(this, u"MainPanel/HallRow/HallInfoLabel", kTag);
     _new_furnace = find_control<QPushButton>(this, u"MainPanel/HallRow/NewFurnaceBtn", kTag);
-    _close = find_control<QPushButton>(this, u"MainPanel/TopBar/CloseBtn", kTag);
-    _scroll = find_control<QScrollArea>(this, u"MainPanel/FurnaceScroll", kTag);
-    _grid = find_widget(this, u"MainPanel/FurnaceScroll/FurnaceGrid", kTag);
-    make_clear_scroll(_scroll);
     if (_grid) _columns = std::max(1, _grid->property("columns").toInt());
     set_even_columns(_grid, _columns, 260);
-    auto* title = find_control<QLabel>(this, u"MainPanel/TopBar/TitleLabel", kTag);
-    make_plain(title);
     make_plain(_hall_info);
-    set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24);
     set_popup_label_look(_hall_info, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
-    if (_close) _ctx.theme.apply_secondary_button_styles(_close);
     if (_new_furnace) _ctx.theme.apply_primary_button_styles(_new_furnace);
-    if (_mask) _mask->installEventFilter(this);
-    if (_close) connect(_close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     if (_new_furnace) connect(_new_furnace, &QPushButton::clicked, this, [this] { on_new_furnace(); });
 }
 
@@ -208,25 +197,10 @@ void AlchemyHallPopup::place_card(AlchemyFurnaceCard* card, int index) {
     grid->setRowStretch(index / _columns + 1, 1);
 }
 
-void AlchemyHallPopup::show_tip(const QString& title, const QString& text) {
-    UIHelper::show_confirm_normal(_ctx, this, title, text, QStringLiteral("我知道了"), QString(), [] {});
-}
-
 void AlchemyHallPopup::on_request_assign(int furnace_index) {
     _picker_furnace_index = furnace_index;
-    FrameEnd::free_later(_disciple_picker);
-    _disciple_picker = DisciplePickerPopup::create(_ctx, this);
-    if (!_disciple_picker) return;
-    stretch_over_parent(_disciple_picker);
-    _disciple_picker->show();
-    _disciple_picker->raise();
-    _disciple_picker->setup(QStringLiteral("选择炼丹师"), QStringLiteral("派遣"));
-    DisciplePickerPopup* opened = _disciple_picker;
-    connect(opened, &DisciplePickerPopup::disciple_picked, this, [this](qint64 id) { on_disciple_picked(id); });
-    connect(opened, &DisciplePickerPopup::close_requested, this, [this, opened] {
-        if (_disciple_picker == opened) _disciple_picker = nullptr;
-        FrameEnd::free_later(opened);
-    });
+    open_common_disciple_picker(_disciple_picker, QStringLiteral("选择炼丹师"),
+                                [this](qint64 id) { on_disciple_picked(id); });
 }
 
 void AlchemyHallPopup::on_disciple_picked(qint64 disciple_id) {
@@ -290,21 +264,4 @@ void AlchemyHallPopup::on_new_furnace() {
     if (!ToolUtils::get_dict_bool(result, "ok", false)) {
         show_tip(QStringLiteral("新建失败"), QString::fromStdString(get_dict_string(result, "reason", "")));
     }
-}
-
-bool AlchemyHallPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _mask) {
-        if ((event->type() == QEvent::MouseButtonPress &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
-            event->type() == QEvent::TouchBegin) {
-            Q_EMIT close_requested();
-            return true;
-        }
-    }
-    return TreePopup::eventFilter(watched, event);
-}
-
-void AlchemyHallPopup::resizeEvent(QResizeEvent* event) {
-    TreePopup::resizeEvent(event);
-    if (_panel) _panel->move((width() - _panel->width()) / 2, (height() - _panel->height()) / 2);
 }

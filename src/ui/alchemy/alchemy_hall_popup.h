@@ -40,14 +40,11 @@ public:
     RecipePickerPopup* recipe_picker() const { return _recipe_picker; }
 
 Q_SIGNALS:
-    void close_requested();
     void view_data_refresh();
 
 protected:
     void on_enter_tree() override;
     void on_leave_tree() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void bind_controls();
@@ -57,7 +54,6 @@ private:
     void refresh_new_furnace_button();
     void sync_cards();
     void place_card(AlchemyFurnaceCard* card, int index);
-    void show_tip(const QString& title, const QString& text);
 
     void on_request_assign(int furnace_index);
     void on_request_select_recipe(int furnace_index);
@@ -75,11 +71,8 @@ private:
     QPointer<DisciplePickerPopup> _disciple_picker;
     QPointer<RecipePickerPopup> _recipe_picker;
 
-    QPointer<QWidget> _mask;
-    QPointer<QWidget> _panel;
     QPointer<QLabel> _hall_info;
     QPointer<QPushButton> _new_furnace;
-    QPointer<QPushButton> _close;
     QPointer<QScrollArea> _scroll;
     QPointer<QWidget> _grid;
     int _columns = 2;

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -42,13 +41,9 @@ RecipePickerPopup* RecipePickerPopup::create(UiContext& ctx, QWidget* parent) {
 void RecipePickerPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
-    const PickerFrame frame = bind_picker_frame(_ctx, this, u"MainPanel/RecipeScroll", u"MainPanel/RecipeScroll/RecipeVBox", kTag);
-    _mask = frame.mask;
-    _panel = frame.panel;
+    const PopupFrame frame = bind_frame(u"MainPanel/RecipeScroll", u"MainPanel/RecipeScroll/RecipeVBox", kTag, 22);
     _scroll = frame.scroll;
     _list_box = frame.list_box;
-    if (_mask) _mask->installEventFilter(this);
-    if (frame.close) connect(frame.close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
 }
 
 void RecipePickerPopup::on_enter_tree() {
@@ -126,21 +121,4 @@ QWidget* RecipePickerPopup::make_card(const Variant& recipe) {
     connect(button, &QPushButton::clicked, this, [this, qid] { Q_EMIT recipe_selected(qid, true); });
     row->addWidget(button, 0, Qt::AlignVCenter);
     return card;
-}
-
-bool RecipePickerPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _mask) {
-        if ((event->type() == QEvent::MouseButtonPress &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
-            event->type() == QEvent::TouchBegin) {
-            Q_EMIT close_requested();
-            return true;
-        }
-    }
-    return TreePopup::eventFilter(watched, event);
-}
-
-void RecipePickerPopup::resizeEvent(QResizeEvent* event) {
-    TreePopup::resizeEvent(event);
-    if (_panel) _panel->move((width() - _panel->width()) / 2, (height() - _panel->height()) / 2);
 }

@@ -35,12 +35,9 @@ public:
 
 Q_SIGNALS:
     void recipe_selected(const QString& recipe_id, bool auto_repeat);
-    void close_requested();
 
 protected:
     void on_enter_tree() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void bind_controls();
@@ -51,8 +48,6 @@ private:
     Variant _recipes = Variant::array();
     RateMap _rates;
     bool _bound = false;
-    QPointer<QWidget> _mask;
-    QPointer<QWidget> _panel;
     QPointer<QScrollArea> _scroll;
     QPointer<QWidget> _list_box;
 };

@@ -8,16 +8,20 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScroller>
 
+#include "ui/common/disciple_picker_popup.h"
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
+#include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/ui_theme.h"
+#include "ui/ui_helper.h"
 
 TreePopup::TreePopup(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {}
 
@@ -31,40 +35,39 @@ void TreePopup::leave_tree_now() {
 
 bool TreePopup::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Show:
-            update_tree_state();
-            break;
-        case QEvent::Hide:
-            // Hidden by free_later on its way out. A hide from the window
-            // closing leaves it be: the context may be gone by then.
-            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree_now();
-            break;
-        default:
-            break;
-    }
-    return handled;
-}
-
-void TreePopup::update_tree_state() {
-    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+    const bool now = in_tree_after(_ctx, this, event->type(), _in_tree);
     if (now && !_in_tree) {
         _in_tree = true;
         on_enter_tree();
     } else if (!now && _in_tree) {
         leave_tree_now();
     }
+    return handled;
+}
+
+void TreePopup::open_common_disciple_picker(QPointer<DisciplePickerPopup>& slot, const QString& title,
+                                            const std::function<void(qint64)>& on_pick) {
+    FrameEnd::free_later(slot);
+    slot = DisciplePickerPopup::create(_ctx, this);
+    if (!slot) return;
+    stretch_over_parent(slot);
+    slot->show();
+    slot->raise();
+    slot->setup(title, QStringLiteral("派遣"));
+    DisciplePickerPopup* opened = slot;
+    connect(opened, &DisciplePickerPopup::disciple_picked, this, [on_pick](qint64 id) { on_pick(id); });
+    connect(opened, &DisciplePickerPopup::close_requested, this, [&slot, opened] {
+        if (slot == opened) slot = nullptr;
+        FrameEnd::free_later(opened);
+    });
+}
+
+void TreePopup::show_tip(const QString& title, const QString& text) {
+    UIHelper::show_confirm_normal(_ctx, this, title, text, QStringLiteral("我知道了"), QString(), [] {});
 }
 
 void set_popup_label_look(QLabel* label, const Color& color, int pixel_size) {
-    if (!label) return;
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    label->setFont(font);
+    set_text_look(label, color, pixel_size);
 }
 
 QLabel* make_popup_label(QWidget* parent, const QString& text, const Color& color, int pixel_size,
@@ -84,21 +87,6 @@ void set_card_panel(QWidget* card, int margin) {
     flat.set_corner_radius_all(8);
     style.set_content_margin_all(margin);
     set_style_override(card, StyleSlot::Panel, style);
-}
-
-void make_clear_scroll(QScrollArea* area) {
-    if (!area) return;
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
-    if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
-    QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
-    QScrollerProperties props = QScroller::scroller(area->viewport())->scrollerProperties();
-    props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-    QScroller::scroller(area->viewport())->setScrollerProperties(props);
-}
-
-void release_clear_scroll(QScrollArea* area) {
-    if (area) QScroller::ungrabGesture(area->viewport());
 }
 
 void clear_box(QWidget* box) {
@@ -130,19 +118,21 @@ void style_progress_bar(QWidget* bar, const Color& fill) {
     bar->setPalette(pal);
 }
 
-PickerFrame bind_picker_frame(UiContext& ctx, QWidget* root, QStringView scroll_path, QStringView list_path,
-                              const QString& owner_tag) {
-    PickerFrame frame;
-    stretch_over_parent(root);
-    frame.mask = find_widget(root, u"MaskBg", owner_tag);
-    frame.panel = find_widget(root, u"MainPanel", owner_tag);
-    frame.scroll = find_control<QScrollArea>(root, scroll_path, owner_tag);
-    frame.list_box = find_widget(root, list_path, owner_tag);
+PopupFrame TreePopup::bind_frame(QStringView scroll_path, QStringView list_path, const QString& owner_tag,
+                                 int title_px) {
+    PopupFrame frame;
+    stretch_over_parent(this);
+    frame.mask = find_widget(this, u"MaskBg", owner_tag);
+    frame.panel = find_widget(this, u"MainPanel", owner_tag);
+    frame.scroll = find_control<QScrollArea>(this, scroll_path, owner_tag);
+    frame.list_box = find_widget(this, list_path, owner_tag);
     make_clear_scroll(frame.scroll);
-    auto* title = find_control<QLabel>(root, u"MainPanel/TopBar/TitleLabel", owner_tag);
+    auto* title = find_control<QLabel>(this, u"MainPanel/TopBar/TitleLabel", owner_tag);
     make_plain(title);
-    set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 22);
-    frame.close = find_control<QPushButton>(root, u"MainPanel/TopBar/CloseBtn", owner_tag);
-    if (frame.close) ctx.theme.apply_secondary_button_styles(frame.close);
+    set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, title_px);
+    frame.close = find_control<QPushButton>(this, u"MainPanel/TopBar/CloseBtn", owner_tag);
+    if (frame.close) _ctx.theme.apply_secondary_button_styles(frame.close);
+    new PanelFrame(this, frame.mask, frame.panel, [this] { Q_EMIT close_requested(); });
+    if (frame.close) connect(frame.close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     return frame;
 }

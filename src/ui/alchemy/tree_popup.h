@@ -1,14 +1,29 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include "common/color.h"
+#include <functional>
 
+#include "common/color.h"
+#include "ui/kit/drag_scroll.h"
+
+class DisciplePickerPopup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class UiContext;
+
+// The frame of a popup layout (MaskBg, MainPanel with its TopBar title and
+// close button, and a scroll list), as TreePopup::bind_frame finds it.
+struct PopupFrame {
+    QWidget* mask = nullptr;
+    QWidget* panel = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* list_box = nullptr;
+    QPushButton* close = nullptr;
+};
 
 // A building popup or picker that acts while it stands in the window's tree:
 // on_enter_tree runs when it is first shown there (or given a parent there),
@@ -22,32 +37,33 @@ public:
 
     bool is_in_tree() const { return _in_tree; }
 
+Q_SIGNALS:
+    // The close button or a press on the mask; the opener frees the popup.
+    void close_requested();
+
 protected:
     virtual void on_enter_tree() {}
     virtual void on_leave_tree() {}
     bool event(QEvent* event) override;
     // Call from the subclass destructor, while its members still stand.
     void leave_tree_now();
+    // Stretches the popup over its parent, finds and styles its frame (the
+    // title at title_px) and keeps the panel in the middle; the close button
+    // and a press on the mask ask for close_requested.
+    PopupFrame bind_frame(QStringView scroll_path, QStringView list_path, const QString& owner_tag, int title_px);
+    // Opens the common disciple picker over the popup, titled title with a
+    // "派遣" button, in place of the one in slot: a pick goes to on_pick, a
+    // close frees it and empties slot.
+    void open_common_disciple_picker(QPointer<DisciplePickerPopup>& slot, const QString& title,
+                                     const std::function<void(qint64)>& on_pick);
+    // A notice with the one button "我知道了".
+    void show_tip(const QString& title, const QString& text);
 
     UiContext& _ctx;
 
 private:
-    void update_tree_state();
     bool _in_tree = false;
 };
-
-// The frame of a picker layout (MaskBg, MainPanel with its TopBar title and
-// close button, and a scroll list), found under root and styled; root is
-// stretched over its parent. The caller connects the close button.
-struct PickerFrame {
-    QWidget* mask = nullptr;
-    QWidget* panel = nullptr;
-    QScrollArea* scroll = nullptr;
-    QWidget* list_box = nullptr;
-    QPushButton* close = nullptr;
-};
-PickerFrame bind_picker_frame(UiContext& ctx, QWidget* root, QStringView scroll_path, QStringView list_path,
-                              const QString& owner_tag);
 
 // Looks shared by these popups.
 void set_popup_label_look(QLabel* label, const Color& color, int pixel_size);
@@ -57,11 +73,6 @@ QLabel* make_popup_label(QWidget* parent, const QString& text, const Color& colo
 // The flat card panel of list rows and cards: C_SEM_BG_CARD with a thin
 // C_SEM_BORDER_LIGHT border.
 void set_card_panel(QWidget* card, int margin = 10);
-// A scroll area that lets the panel's picture show through and drags like a
-// phone's list.
-void make_clear_scroll(QScrollArea* area);
-// Lets go of the drag gesture again; its recogniser lives until then.
-void release_clear_scroll(QScrollArea* area);
 // Splits the grid into `columns` columns of equal width, each at least
 // min_width wide, whether or not a card stands in it yet.
 void set_even_columns(QWidget* grid_box, int columns, int min_width);

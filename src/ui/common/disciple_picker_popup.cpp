@@ -20,26 +20,22 @@
 
 #include <algorithm>
 
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
+#include "ui/kit/text_look.h"
+#include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/kit/visible_rows.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
 
 namespace {
 
 const QString kTag = QStringLiteral("DisciplePickerPopup");
-
-void set_label_look(QLabel* label, const Color& color, int pixel_size) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    label->setFont(font);
-}
 
 StyleBox row_panel_style() {
     StyleBox style = StyleBox::flat();
@@ -71,11 +67,11 @@ public:
         name = new QLabel(this);
         name->setObjectName(QStringLiteral("NameLabel"));
         name->setTextFormat(Qt::PlainText);
-        set_label_look(name, UiStyleManager::C_SEM_TEXT_PRIMARY, 13);
+        set_text_look(name, UiStyleManager::C_SEM_TEXT_PRIMARY, 13);
         info = new QLabel(this);
         info->setObjectName(QStringLiteral("InfoLabel"));
         info->setTextFormat(Qt::PlainText);
-        set_label_look(info, UiStyleManager::C_SEM_TEXT_SECONDARY, 11);
+        set_text_look(info, UiStyleManager::C_SEM_TEXT_SECONDARY, 11);
         column->addWidget(name);
         column->addWidget(info);
         hbox->addLayout(column, 1);
@@ -135,10 +131,7 @@ void DisciplePickerPopup::bind_controls() {
         _scroll->viewport()->installEventFilter(this);
         // Drag to scroll, as on a phone; a press that does not move still
         // reaches the row's button at once.
-        QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScrollerProperties props = QScroller::scroller(_scroll->viewport())->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        QScroller::scroller(_scroll->viewport())->setScrollerProperties(props);
+        drag_to_scroll(_scroll->viewport());
     }
     if (_list_box) {
         _list_box->setAutoFillBackground(false);
@@ -147,7 +140,7 @@ void DisciplePickerPopup::bind_controls() {
         _empty_label->setObjectName(QStringLiteral("EmptyLabel"));
         _empty_label->setTextFormat(Qt::PlainText);
         _empty_label->setAlignment(Qt::AlignCenter);
-        set_label_look(_empty_label, UiStyleManager::C_SEM_TEXT_EMPTY, 14);
+        set_text_look(_empty_label, UiStyleManager::C_SEM_TEXT_EMPTY, 14);
         _empty_label->hide();
     }
     fit_panel();
@@ -169,26 +162,10 @@ void DisciplePickerPopup::set_custom_list(DiscipleList disciple_list) {
 
 bool DisciplePickerPopup::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Show:
-            update_tree_state();
-            break;
-        case QEvent::Hide:
-            // Hidden by free_later on its way out. A hide from the window
-            // closing leaves it be: the context may be gone by then.
-            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree();
-            break;
-        default:
-            break;
-    }
-    return handled;
-}
-
-void DisciplePickerPopup::update_tree_state() {
-    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+    const bool now = in_tree_after(_ctx, this, event->type(), _in_tree);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();
+    return handled;
 }
 
 void DisciplePickerPopup::enter_tree() {
@@ -196,7 +173,7 @@ void DisciplePickerPopup::enter_tree() {
     _in_tree = true;
     fit_panel();
     if (_title) {
-        set_label_look(_title, UiStyleManager::C_SEM_TEXT_PRIMARY, 20);
+        set_text_look(_title, UiStyleManager::C_SEM_TEXT_PRIMARY, 20);
         _title->setText(_title_text);
     }
     if (_close) _ctx.theme.apply_secondary_button_styles(_close);
@@ -240,7 +217,6 @@ DisciplePickerPopup::Row* DisciplePickerPopup::make_row() {
     auto* row = new Row(_list_box, _ctx.theme);
     connect(row->button, &QPushButton::clicked, this, [this, row] { pick(row->disciple_id); });
     if (_rows.empty()) _row_height = std::max(ROW_MIN_HEIGHT, row->sizeHint().height());
-    _rows.push_back(row);
     return row;
 }
 
@@ -248,48 +224,21 @@ void DisciplePickerPopup::place_rows() {
     if (!_list_box || !_scroll) return;
     const int width = _list_box->width();
     if (_listed.empty()) {
-        for (Row* row : _rows) row->hide();
+        visible_rows::hide_all(_rows);
         _empty_label->setGeometry(0, 0, width, 80);
         return;
     }
-    // The entries in view, and one more for a part-shown row at the bottom.
     const int pitch = row_pitch();
-    const int top = _scroll->verticalScrollBar()->value();
-    const int view = std::max(_scroll->viewport()->height(), pitch);
-    const int count = int(_listed.size());
-    const int first = std::clamp(top / pitch, 0, count - 1);
-    const int last = std::min(count - 1, (top + view) / pitch);
-    const int needed = last - first + 1;
-    while (int(_rows.size()) < needed) make_row();
-
-    // Rows that still show an entry in view keep it; the others take the
-    // entries that have no row yet.
-    std::vector<bool> has_row(needed, false);
-    std::vector<Row*> spare;
-    for (Row* row : _rows) {
-        if (row->index >= first && row->index <= last && !has_row[row->index - first]) {
-            has_row[row->index - first] = true;
-        } else {
-            row->index = -1;
-            spare.push_back(row);
-        }
-    }
-    for (int i = first; i <= last; ++i) {
-        if (has_row[i - first]) continue;
-        Row* row = spare.back();
-        spare.pop_back();
-        row->index = i;
-        row->show_disciple(*_listed[i], _button_text);
-    }
-    for (Row* row : _rows) {
-        if (row->index < 0) {
-            row->hide();
-            continue;
-        }
-        if (row->button->text() != _button_text) row->button->setText(_button_text);
-        row->setGeometry(0, row->index * pitch, width, _row_height);
-        row->show();
-    }
+    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch,
+                                                            _scroll->verticalScrollBar()->value(), _scroll->viewport()->height());
+    visible_rows::bind(
+        _rows, range, [this] { return make_row(); },
+        [this](Row* row, int i) { row->show_disciple(*_listed[i], _button_text); },
+        [&](Row* row) {
+            if (row->button->text() != _button_text) row->button->setText(_button_text);
+            row->setGeometry(0, row->index * pitch, width, _row_height);
+            row->show();
+        });
 }
 
 QList<QWidget*> DisciplePickerPopup::built_rows() const {
@@ -331,8 +280,5 @@ void DisciplePickerPopup::resizeEvent(QResizeEvent* event) {
 }
 
 void DisciplePickerPopup::fit_panel() {
-    if (!_panel) return;
-    const int w = std::min(PANEL_WIDTH, width() - PANEL_MARGIN);
-    const int h = std::min(PANEL_HEIGHT, height() - 2 * PANEL_MARGIN);
-    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    fit_panel_in(this, _panel, PANEL_WIDTH, PANEL_HEIGHT, PANEL_MARGIN, 2 * PANEL_MARGIN);
 }

@@ -73,7 +73,6 @@ private:
     class Row;
 
     void bind_controls();
-    void update_tree_state();
     void enter_tree();
     void leave_tree();
     void build_list();

@@ -32,7 +32,9 @@
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
 #include "ui/kit/popup_layer.h"
+#include "ui/kit/visible_rows.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
@@ -331,10 +333,7 @@ void CompetitionArenaPopup::resizeEvent(QResizeEvent* event) {
 }
 
 void CompetitionArenaPopup::fit_panel() {
-    if (!_panel) return;
-    const int w = std::min(kPanelWidth, width() - 2 * kPanelMargin);
-    const int h = std::min(kPanelHeight, height() - 2 * kPanelMargin);
-    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    fit_panel_in(this, _panel, kPanelWidth, kPanelHeight, 2 * kPanelMargin, 2 * kPanelMargin);
 }
 
 bool CompetitionArenaPopup::eventFilter(QObject* watched, QEvent* event) {
@@ -638,58 +637,29 @@ void CompetitionArenaPopup::show_ranking() {
 }
 
 CompetitionArenaPopup::RankRow* CompetitionArenaPopup::make_ranking_row() {
-    auto* row = new RankRow(_ctx, _result_list);
-    _rank_rows.push_back(row);
-    return row;
+    return new RankRow(_ctx, _result_list);
 }
 
 void CompetitionArenaPopup::place_ranking_rows() {
     if (!_result_list || !_result_scroll) return;
     const int count = static_cast<int>(_ranking_list.size());
     if (count == 0 || !_is_showing_ranking) {
-        for (RankRow* row : _rank_rows) {
-            row->index = -1;
-            row->hide();
-        }
+        visible_rows::hide_all(_rank_rows);
         return;
     }
-    // The entries in view, and one more for a part-shown row at the bottom.
     const int pitch = ROW_HEIGHT + ROW_GAP;
-    const int top = _result_scroll->verticalScrollBar()->value();
-    const int view = std::max(_result_scroll->viewport()->height(), pitch);
-    const int first = std::clamp(top / pitch, 0, count - 1);
-    const int last = std::min(count - 1, (top + view) / pitch);
-    const int needed = last - first + 1;
-    while (static_cast<int>(_rank_rows.size()) < needed) make_ranking_row();
-
-    // Rows still showing an entry in view keep it; the others take the
-    // entries that have no row yet.
-    std::vector<bool> has_row(static_cast<std::size_t>(needed), false);
-    std::vector<RankRow*> spare;
-    for (RankRow* row : _rank_rows) {
-        if (row->index >= first && row->index <= last && !has_row[static_cast<std::size_t>(row->index - first)]) {
-            has_row[static_cast<std::size_t>(row->index - first)] = true;
-        } else {
-            row->index = -1;
-            spare.push_back(row);
-        }
-    }
-    for (int i = first; i <= last; ++i) {
-        if (has_row[static_cast<std::size_t>(i - first)]) continue;
-        RankRow* row = spare.back();
-        spare.pop_back();
-        row->index = i;
-        row->show_entry(_ranking_list[static_cast<std::size_t>(i)], i + 1, i < _promote_count);
-    }
+    const visible_rows::Range range = visible_rows::in_view(count, pitch, _result_scroll->verticalScrollBar()->value(),
+                                                            _result_scroll->viewport()->height());
     const int width = _result_list->width();
-    for (RankRow* row : _rank_rows) {
-        if (row->index < 0) {
-            row->hide();
-            continue;
-        }
-        row->setGeometry(0, row->index * pitch, width, ROW_HEIGHT);
-        row->show();
-    }
+    visible_rows::bind(
+        _rank_rows, range, [this] { return make_ranking_row(); },
+        [this](RankRow* row, int i) {
+            row->show_entry(_ranking_list[static_cast<std::size_t>(i)], i + 1, i < _promote_count);
+        },
+        [&](RankRow* row) {
+            row->setGeometry(0, row->index * pitch, width, ROW_HEIGHT);
+            row->show();
+        });
 }
 
 QWidget* CompetitionArenaPopup::ranking_row_for(int index) const {

@@ -12,6 +12,7 @@
 #include <fmt/printf.h>
 
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
 
@@ -20,15 +21,6 @@ using ToolUtils::get_dict_int;
 using ToolUtils::get_dict_string;
 
 namespace {
-
-void set_look(QLabel* label, const Color& color, int pixel_size) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    label->setFont(font);
-}
 
 void set_color(QLabel* label, const Color& color) {
     const QColor c = to_qcolor(color);
@@ -45,7 +37,7 @@ void set_text(QLabel* label, const QString& text) {
 QLabel* make_label(QWidget* parent, const char* name, int pixel_size) {
     auto* label = new PlainLabel(parent);
     label->setObjectName(QString::fromUtf8(name));
-    set_look(label, UiStyleManager::C_SEM_TEXT_PRIMARY, pixel_size);
+    set_text_look(label, UiStyleManager::C_SEM_TEXT_PRIMARY, pixel_size);
     return label;
 }
 
@@ -97,7 +89,7 @@ MineCard::MineCard(UiTheme& theme, QWidget* parent) : QWidget(parent), _theme(th
 
     auto* second = new QHBoxLayout();
     _progress = make_label(this, "ProgressLabel", 15);
-    set_look(_progress, UiStyleManager::C_SEM_TEXT_SECONDARY, 15);
+    set_text_look(_progress, UiStyleManager::C_SEM_TEXT_SECONDARY, 15);
     _guard = make_label(this, "GuardLabel", 15);
     second->addWidget(_progress, 1);
     second->addWidget(_guard);

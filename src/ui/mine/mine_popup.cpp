@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,12 +22,16 @@
 #include <fmt/printf.h>
 
 #include "ui/common/disciple_picker_popup.h"
+#include "ui/common/top_bar_popup.h"
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/kit/visible_rows.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/ui_theme.h"
 
@@ -38,19 +41,6 @@ using ToolUtils::get_dict_string;
 namespace {
 
 const QString kTag = QStringLiteral("MinePopup");
-QString content_path(const char16_t* tail) {
-    return QStringLiteral("MainPanel/ContentMargin/ContentVBox/") + QString::fromUtf16(tail);
-}
-
-void set_look(QLabel* label, const Color& color, int pixel_size) {
-    if (!label) return;
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    label->setFont(font);
-}
 
 constexpr int kEmptyHeight = 120;
 
@@ -63,7 +53,7 @@ DisciplePickerPopup* MinePopup::disciple_picker() const { return _disciple_picke
 QLabel* MinePopup::empty_hint() const { return _empty_hint; }
 
 MinePopup::~MinePopup() {
-    if (_scroll) QScroller::ungrabGesture(_scroll->viewport());
+    release_clear_scroll(_scroll);
     _subscriptions.clear();
 }
 
@@ -74,32 +64,21 @@ MinePopup* MinePopup::create(UiContext& ctx, QWidget* parent) {
 }
 
 void MinePopup::_setup() {
-    stretch_over_parent(this);
-    _mask = find_control<QWidget>(this, u"MaskBg", kTag);
-    _main_panel = find_control<QWidget>(this, u"MainPanel", kTag);
-    if (_mask) {
-        stretch_over_parent(_mask);
-        _mask->installEventFilter(this);
-    }
-    set_look(find_control<QLabel>(this, content_path(u"TopBar/TitleLabel"), kTag), UiStyleManager::C_SEM_TEXT_TITLE, 24);
-    auto* close_btn = find_control<QPushButton>(this, content_path(u"TopBar/CloseBtn"), kTag);
-    _stats_label = find_control<QLabel>(this, content_path(u"HallInfoRow/StatsLabel"), kTag);
-    _explore_btn = find_control<QPushButton>(this, content_path(u"HallInfoRow/ExploreBtn"), kTag);
-    set_look(_stats_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
+    bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
+    _stats_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/StatsLabel"), kTag);
+    _explore_btn = find_control<QPushButton>(this, top_bar_content_path(u"HallInfoRow/ExploreBtn"), kTag);
+    set_text_look(_stats_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
     make_plain(_stats_label);
-    _ctx.theme.apply_top_button_styles(close_btn);
     _ctx.theme.apply_primary_button_styles(_explore_btn);
-    for (QPushButton* btn : {close_btn, _explore_btn.data()}) {
-        if (!btn) continue;
-        QFont font = btn->font();
-        font.setPixelSize(17);
-        btn->setFont(font);
+    if (_explore_btn) {
+        QFont font = _explore_btn->font();
+        font.setPixelSize(TOP_BAR_BUTTON_PX);
+        _explore_btn->setFont(font);
+        connect(_explore_btn, &QPushButton::clicked, this, [this] { _on_explore_btn_pressed(); });
     }
-    if (close_btn) connect(close_btn, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
-    if (_explore_btn) connect(_explore_btn, &QPushButton::clicked, this, [this] { _on_explore_btn_pressed(); });
 
-    _scroll = find_control<QScrollArea>(this, content_path(u"MineScroll"), kTag);
-    _list_box = find_control<QWidget>(this, content_path(u"MineScroll/MineListVBox"), kTag);
+    _scroll = find_control<QScrollArea>(this, top_bar_content_path(u"MineScroll"), kTag);
+    _list_box = find_control<QWidget>(this, top_bar_content_path(u"MineScroll/MineListVBox"), kTag);
     if (_scroll) {
         _scroll->setAutoFillBackground(false);
         _scroll->viewport()->setAutoFillBackground(false);
@@ -107,10 +86,7 @@ void MinePopup::_setup() {
         connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _place_cards(); });
         // Drag to scroll; a press that does not move still reaches the
         // card's button at once.
-        QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScrollerProperties props = QScroller::scroller(_scroll->viewport())->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        QScroller::scroller(_scroll->viewport())->setScrollerProperties(props);
+        drag_to_scroll(_scroll->viewport());
     }
     if (_list_box) {
         _list_box->setAutoFillBackground(false);
@@ -120,7 +96,7 @@ void MinePopup::_setup() {
         _empty_hint = new PlainLabel(QStringLiteral("暂无矿场，快去探索吧！"), _list_box);
         _empty_hint->setObjectName(QStringLiteral("EmptyHint"));
         _empty_hint->setAlignment(Qt::AlignCenter);
-        set_look(_empty_hint, UiStyleManager::C_SEM_TEXT_EMPTY, 17);
+        set_text_look(_empty_hint, UiStyleManager::C_SEM_TEXT_EMPTY, 17);
         _empty_hint->hide();
     }
 
@@ -194,52 +170,30 @@ void MinePopup::_place_cards() {
     if (!_list_box || !_scroll) return;
     const int width = _list_box->width();
     if (_rows.empty()) {
-        for (MineCard* card : _cards) card->hide();
+        visible_rows::hide_all(_cards);
         _empty_hint->setGeometry(0, 0, width, kEmptyHeight);
         _empty_hint->show();
         return;
     }
     _empty_hint->hide();
     const int pitch = _pitch();
-    const int count = static_cast<int>(_rows.size());
-    const int top = _scroll->verticalScrollBar()->value();
-    const int view = std::max(_scroll->viewport()->height(), pitch);
-    const int first = std::clamp(top / pitch, 0, count - 1);
-    const int last = std::min(count - 1, (top + view) / pitch);
-    const int needed = last - first + 1;
-    while (static_cast<int>(_cards.size()) < needed) {
-        auto* card = new MineCard(_ctx.theme, _list_box);
-        connect(card, &MineCard::action_pressed, this,
-                [this](const QString& uid, MineCard::Action action) { _on_card_action(uid, action); });
-        _cards.push_back(card);
-    }
-    // Cards that still show an entry in view keep it; the others take the
-    // entries without a card.
-    std::vector<bool> has_card(static_cast<std::size_t>(needed), false);
-    std::vector<MineCard*> spare;
-    for (MineCard* card : _cards) {
-        if (card->index >= first && card->index <= last && !has_card[static_cast<std::size_t>(card->index - first)]) {
-            has_card[static_cast<std::size_t>(card->index - first)] = true;
-        } else {
-            card->index = -1;
-            spare.push_back(card);
-        }
-    }
-    for (int i = first; i <= last; ++i) {
-        if (has_card[static_cast<std::size_t>(i - first)]) continue;
-        MineCard* card = spare.back();
-        spare.pop_back();
-        card->index = i;
-        card->bind(_cached_mine_list[static_cast<std::size_t>(_rows[static_cast<std::size_t>(i)])]);
-    }
-    for (MineCard* card : _cards) {
-        if (card->index < 0) {
-            card->hide();
-            continue;
-        }
-        card->setGeometry(0, card->index * pitch, width, MineCard::HEIGHT);
-        card->show();
-    }
+    const visible_rows::Range range = visible_rows::in_view(static_cast<int>(_rows.size()), pitch,
+                                                            _scroll->verticalScrollBar()->value(), _scroll->viewport()->height());
+    visible_rows::bind(
+        _cards, range,
+        [this] {
+            auto* card = new MineCard(_ctx.theme, _list_box);
+            connect(card, &MineCard::action_pressed, this,
+                    [this](const QString& uid, MineCard::Action action) { _on_card_action(uid, action); });
+            return card;
+        },
+        [this](MineCard* card, int i) {
+            card->bind(_cached_mine_list[static_cast<std::size_t>(_rows[static_cast<std::size_t>(i)])]);
+        },
+        [&](MineCard* card) {
+            card->setGeometry(0, card->index * pitch, width, MineCard::HEIGHT);
+            card->show();
+        });
 }
 
 MineCard* MinePopup::card_for(int index) const {
@@ -332,23 +286,8 @@ void MinePopup::_destroy_disciple_picker() {
     if (picker) FrameEnd::free_later(picker);
 }
 
-void MinePopup::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (_main_panel) {
-        const QSize panel = _main_panel->size();
-        _main_panel->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
-    }
-}
-
 bool MinePopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _mask) {
-        if ((event->type() == QEvent::MouseButtonPress &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
-            event->type() == QEvent::TouchBegin) {
-            Q_EMIT close_requested();
-            return true;
-        }
-    } else if ((_scroll && watched == _scroll->viewport()) || watched == _list_box) {
+    if ((_scroll && watched == _scroll->viewport()) || watched == _list_box) {
         if (event->type() == QEvent::Resize) _place_cards();
     }
     return QWidget::eventFilter(watched, event);

@@ -68,7 +68,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _setup();
@@ -87,8 +86,6 @@ private:
     bool _refresh_pending = false;
     int _refresh_count = 0;
 
-    QPointer<QWidget> _mask;
-    QPointer<QWidget> _main_panel;
     QPointer<QLabel> _stats_label;
     QPointer<QPushButton> _explore_btn;
     QPointer<QScrollArea> _scroll;

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -39,13 +38,9 @@ SeedPickerPopup* SeedPickerPopup::create(UiContext& ctx, QWidget* parent) {
 void SeedPickerPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
-    const PickerFrame frame = bind_picker_frame(_ctx, this, u"MainPanel/ContentScroll", u"MainPanel/ContentScroll/ListBox", kTag);
-    _mask = frame.mask;
-    _panel = frame.panel;
+    const PopupFrame frame = bind_frame(u"MainPanel/ContentScroll", u"MainPanel/ContentScroll/ListBox", kTag, 22);
     _scroll = frame.scroll;
     _list_box = frame.list_box;
-    if (_mask) _mask->installEventFilter(this);
-    if (frame.close) connect(frame.close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
 }
 
 std::vector<SeedPickerPopup::Seed> SeedPickerPopup::seeds_up_to(int max_tier) {
@@ -144,21 +139,4 @@ QWidget* SeedPickerPopup::make_card(const Seed& seed) {
     connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT seed_picked(id); });
     row->addWidget(button, 0, Qt::AlignVCenter);
     return card;
-}
-
-bool SeedPickerPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _mask) {
-        if ((event->type() == QEvent::MouseButtonPress &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
-            event->type() == QEvent::TouchBegin) {
-            Q_EMIT close_requested();
-            return true;
-        }
-    }
-    return TreePopup::eventFilter(watched, event);
-}
-
-void SeedPickerPopup::resizeEvent(QResizeEvent* event) {
-    TreePopup::resizeEvent(event);
-    if (_panel) _panel->move((width() - _panel->width()) / 2, (height() - _panel->height()) / 2);
 }

@@ -42,12 +42,9 @@ public:
 
 Q_SIGNALS:
     void seed_picked(const QString& crop_id);
-    void close_requested();
 
 protected:
     void on_enter_tree() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void bind_controls();
@@ -57,8 +54,6 @@ private:
     int _max_tier = 4;
     std::vector<Seed> _seeds;
     bool _bound = false;
-    QPointer<QWidget> _mask;
-    QPointer<QWidget> _panel;
     QPointer<QScrollArea> _scroll;
     QPointer<QWidget> _list_box;
 };

@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -76,30 +75,21 @@ SpiritGardenPopup* SpiritGardenPopup::create(UiContext& ctx, QWidget* parent) {
 void SpiritGardenPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
-    stretch_over_parent(this);
-    _mask = find_widget(this, u"MaskBg", kTag);
-    _panel = find_widget(this, u"MainPanel", kTag);
-    _close = find_control<QPushButton>(this, u"MainPanel/TopBar/CloseBtn", kTag);
+    const PopupFrame frame = bind_frame(u"MainPanel/FieldScroll", u"MainPanel/FieldScroll/FieldGrid", kTag, 24);
+    _scroll = frame.scroll;
+    _grid = frame.list_box;
     _level_label = find_control<QLabel>(this, u"MainPanel/GardenRow/GardenLevelLabel", kTag);
     _upgrade = find_control<QPushButton>(this, u"MainPanel/GardenRow/UpgradeBtn", kTag);
     _keeper_row = find_widget(this, u"MainPanel/DiscipleRow", kTag);
     _keeper_name = find_control<QLabel>(this, u"MainPanel/DiscipleRow/DiscipleNameLabel", kTag);
     _keeper_desc = find_control<QLabel>(this, u"MainPanel/DiscipleRow/DiscipleDescLabel", kTag);
     _assign = find_control<QPushButton>(this, u"MainPanel/DiscipleRow/AssignBtn", kTag);
-    _scroll = find_control<QScrollArea>(this, u"MainPanel/FieldScroll", kTag);
-    _grid = find_widget(this, u"MainPanel/FieldScroll/FieldGrid", kTag);
-    make_clear_scroll(_scroll);
     if (_grid) _columns = std::max(1, _grid->property("columns").toInt());
     set_even_columns(_grid, _columns, 160);
-    auto* title = find_control<QLabel>(this, u"MainPanel/TopBar/TitleLabel", kTag);
-    for (QLabel* l : {title, _level_label.data(), _keeper_name.data(), _keeper_desc.data()}) make_plain(l);
-    set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24);
+    for (QLabel* l : {_level_label.data(), _keeper_name.data(), _keeper_desc.data()}) make_plain(l);
     set_popup_label_look(_level_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
     if (_keeper_desc) _keeper_desc->setWordWrap(true);
-    if (_close) _ctx.theme.apply_secondary_button_styles(_close);
     if (_upgrade) _ctx.theme.apply_primary_button_styles(_upgrade);
-    if (_mask) _mask->installEventFilter(this);
-    if (_close) connect(_close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     if (_upgrade) connect(_upgrade, &QPushButton::clicked, this, [this] { on_upgrade(); });
     if (_assign) connect(_assign, &QPushButton::clicked, this, [this] { on_keeper_button(); });
 }
@@ -314,10 +304,6 @@ QWidget* SpiritGardenPopup::make_field_card(const Variant& field, int index, boo
     return card;
 }
 
-void SpiritGardenPopup::show_tip(const QString& title, const QString& text) {
-    UIHelper::show_confirm_normal(_ctx, this, title, text, QStringLiteral("我知道了"), QString(), [] {});
-}
-
 void SpiritGardenPopup::on_upgrade() {
     BuildingManagerBase* bm = _ctx.services.BuildingManager.get();
     if (!bm) return;
@@ -344,19 +330,8 @@ void SpiritGardenPopup::on_keeper_button() {
 }
 
 void SpiritGardenPopup::open_disciple_picker() {
-    FrameEnd::free_later(_disciple_picker);
-    _disciple_picker = DisciplePickerPopup::create(_ctx, this);
-    if (!_disciple_picker) return;
-    stretch_over_parent(_disciple_picker);
-    _disciple_picker->show();
-    _disciple_picker->raise();
-    _disciple_picker->setup(QStringLiteral("选择弟子"), QStringLiteral("派遣"));
-    DisciplePickerPopup* opened = _disciple_picker;
-    connect(opened, &DisciplePickerPopup::disciple_picked, this, [this](qint64 id) { on_disciple_picked(id); });
-    connect(opened, &DisciplePickerPopup::close_requested, this, [this, opened] {
-        if (_disciple_picker == opened) _disciple_picker = nullptr;
-        FrameEnd::free_later(opened);
-    });
+    open_common_disciple_picker(_disciple_picker, QStringLiteral("选择弟子"),
+                                [this](qint64 id) { on_disciple_picked(id); });
 }
 
 void SpiritGardenPopup::on_disciple_picked(qint64 disciple_id) {
@@ -417,21 +392,4 @@ void SpiritGardenPopup::on_seed_picked(const QString& crop_id) {
     if (!get_dict_bool(result, "ok", false)) {
         show_tip(QStringLiteral("种植失败"), QString::fromStdString(get_dict_string(result, "reason", "")));
     }
-}
-
-bool SpiritGardenPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _mask) {
-        if ((event->type() == QEvent::MouseButtonPress &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
-            event->type() == QEvent::TouchBegin) {
-            Q_EMIT close_requested();
-            return true;
-        }
-    }
-    return TreePopup::eventFilter(watched, event);
-}
-
-void SpiritGardenPopup::resizeEvent(QResizeEvent* event) {
-    TreePopup::resizeEvent(event);
-    if (_panel) _panel->move((width() - _panel->width()) / 2, (height() - _panel->height()) / 2);
 }

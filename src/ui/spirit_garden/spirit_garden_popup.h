@@ -40,13 +40,10 @@ public:
     bool keeper_post_taken() const;
 
 Q_SIGNALS:
-    void close_requested();
 
 protected:
     void on_enter_tree() override;
     void on_leave_tree() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void bind_controls();
@@ -54,7 +51,6 @@ private:
     void refresh_keeper_row();
     void rebuild_fields();
     QWidget* make_field_card(const Variant& field, int index, bool paused);
-    void show_tip(const QString& title, const QString& text);
 
     void on_upgrade();
     void on_keeper_button();
@@ -73,9 +69,6 @@ private:
     QPointer<SeedPickerPopup> _seed_picker;
     QPointer<DisciplePickerPopup> _disciple_picker;
 
-    QPointer<QWidget> _mask;
-    QPointer<QWidget> _panel;
-    QPointer<QPushButton> _close;
     QPointer<QLabel> _level_label;
     QPointer<QPushButton> _upgrade;
     QPointer<QWidget> _keeper_row;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <string>
 
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/nine_panel.h"
@@ -128,10 +129,7 @@ void SutraMainPanel::_setup() {
     }
     if (auto* scroll = find_control_quiet<QScrollArea>(this, u"RootVBox/ContentScroll")) {
         make_sutra_scroll_clear(scroll);
-        QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScrollerProperties props = QScroller::scroller(scroll->viewport())->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        QScroller::scroller(scroll->viewport())->setScrollerProperties(props);
+        drag_to_scroll(scroll->viewport());
     }
     _build_floor_panels();
 

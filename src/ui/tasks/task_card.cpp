@@ -14,6 +14,7 @@
 #include <fmt/printf.h>
 
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_factories.h"
@@ -24,19 +25,10 @@ using ToolUtils::get_dict_string;
 
 namespace {
 
-void set_look(QWidget* w, const Color& color, int pixel_size) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    w->setPalette(pal);
-    QFont font = w->font();
-    font.setPixelSize(pixel_size);
-    w->setFont(font);
-}
-
 QLabel* make_label(QWidget* parent, const char* name, const Color& color, int pixel_size) {
     auto* label = new PlainLabel(parent);
     label->setObjectName(QString::fromUtf8(name));
-    set_look(label, color, pixel_size);
+    set_text_look(label, color, pixel_size);
     return label;
 }
 
@@ -78,7 +70,7 @@ TaskCard::TaskCard(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx)
     _enemy = new QPushButton(this);
     _enemy->setObjectName(QStringLiteral("EnemyBtn"));
     _enemy->setMinimumHeight(34);
-    set_look(_enemy, UiStyleManager::C_SCENE_TASK_ENEMY, 13);
+    set_text_look(_enemy, UiStyleManager::C_SCENE_TASK_ENEMY, 13);
     for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed}) {
         set_style_override(_enemy, slot, enemy_button_style());
         set_font_color_override(_enemy, slot, UiStyleManager::C_SCENE_TASK_ENEMY);
@@ -95,7 +87,7 @@ TaskCard::TaskCard(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx)
     _abandon = new QPushButton(QStringLiteral("放弃"), this);
     _abandon->setObjectName(QStringLiteral("AbandonBtn"));
     _abandon->setMinimumSize(64, 38);
-    set_look(_abandon, UiStyleManager::C_SCENE_SECT_ABANDON_FONT_NORMAL, 14);
+    set_text_look(_abandon, UiStyleManager::C_SCENE_SECT_ABANDON_FONT_NORMAL, 14);
     set_style_override(_abandon, StyleSlot::Normal, UiStyleManager::create_top_button_style_normal());
     set_style_override(_abandon, StyleSlot::Hover, UiStyleManager::create_top_button_style_hover());
     set_style_override(_abandon, StyleSlot::Pressed, UiStyleManager::create_top_button_style_pressed());
@@ -130,7 +122,7 @@ void TaskCard::set_kind(Kind kind) {
                          : kind == Kind::Battle ? UiStyleManager::C_GRADE_DIFFICULTY_HARD
                                                 : UiStyleManager::C_BASE_BLUE_MEDIUM;
     set_style_override(this, StyleSlot::Panel, card_style(border));
-    set_look(_tag, kind == Kind::Battle ? UiStyleManager::C_GRADE_DIFFICULTY_HARD : UiStyleManager::C_GRADE_DIFFICULTY_NORMAL,
+    set_text_look(_tag, kind == Kind::Battle ? UiStyleManager::C_GRADE_DIFFICULTY_HARD : UiStyleManager::C_GRADE_DIFFICULTY_NORMAL,
              13);
 }
 

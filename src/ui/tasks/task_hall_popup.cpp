@@ -12,7 +12,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScroller>
@@ -21,10 +20,12 @@
 #include <algorithm>
 #include <fmt/printf.h>
 
+#include "ui/common/top_bar_popup.h"
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
@@ -39,19 +40,6 @@ using ToolUtils::get_dict_string;
 namespace {
 
 const QString kTag = QStringLiteral("TaskHallPopup");
-QString content_path(const char16_t* tail) {
-    return QStringLiteral("MainPanel/ContentMargin/ContentVBox/") + QString::fromUtf16(tail);
-}
-
-void set_look(QLabel* label, const Color& color, int pixel_size) {
-    if (!label) return;
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    label->setFont(font);
-}
 
 bool is_battle(const Variant& t) { return get_dict_string(t, "task_type", GameData::TASK_TYPE_ZAYI) == GameData::TASK_TYPE_BATTLE; }
 
@@ -74,42 +62,29 @@ TaskHallPopup* TaskHallPopup::create(UiContext& ctx, QWidget* parent) {
 }
 
 void TaskHallPopup::_setup() {
-    stretch_over_parent(this);
-    _mask = find_control<QWidget>(this, u"MaskBg", kTag);
-    _main_panel = find_control<QWidget>(this, u"MainPanel", kTag);
-    if (_mask) {
-        stretch_over_parent(_mask);
-        _mask->installEventFilter(this);
-    }
-
-    auto* title = find_control<QLabel>(this, content_path(u"TopBar/TitleLabel"), kTag);
-    set_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24);
-    auto* close_btn = find_control<QPushButton>(this, content_path(u"TopBar/CloseBtn"), kTag);
-    _hall_level_label = find_control<QLabel>(this, content_path(u"HallInfoRow/HallLevelLabel"), kTag);
-    _store_label = find_control<QLabel>(this, content_path(u"HallInfoRow/StoreLabel"), kTag);
-    _upgrade_btn = find_control<QPushButton>(this, content_path(u"HallInfoRow/UpgradeBtn"), kTag);
-    set_look(_hall_level_label, UiStyleManager::C_SEM_TEXT_TITLE, 19);
-    set_look(_store_label, UiStyleManager::C_SCENE_STORE_NORMAL, 18);
+    bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
+    _hall_level_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/HallLevelLabel"), kTag);
+    _store_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/StoreLabel"), kTag);
+    _upgrade_btn = find_control<QPushButton>(this, top_bar_content_path(u"HallInfoRow/UpgradeBtn"), kTag);
+    set_text_look(_hall_level_label, UiStyleManager::C_SEM_TEXT_TITLE, 19);
+    set_text_look(_store_label, UiStyleManager::C_SCENE_STORE_NORMAL, 18);
     make_plain(_hall_level_label);
     make_plain(_store_label);
-    _ctx.theme.apply_top_button_styles(close_btn);
     _ctx.theme.apply_top_button_styles(_upgrade_btn);
-    for (QPushButton* btn : {close_btn, _upgrade_btn.data()}) {
-        if (!btn) continue;
-        QFont font = btn->font();
-        font.setPixelSize(17);
-        btn->setFont(font);
+    if (_upgrade_btn) {
+        QFont font = _upgrade_btn->font();
+        font.setPixelSize(TOP_BAR_BUTTON_PX);
+        _upgrade_btn->setFont(font);
+        connect(_upgrade_btn, &QPushButton::clicked, this, [this] { _on_upgrade_pressed(); });
     }
-    if (close_btn) connect(close_btn, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
-    if (_upgrade_btn) connect(_upgrade_btn, &QPushButton::clicked, this, [this] { _on_upgrade_pressed(); });
 
-    if (auto* scroll = find_control<QScrollArea>(this, content_path(u"TaskScroll"), kTag)) {
+    if (auto* scroll = find_control<QScrollArea>(this, top_bar_content_path(u"TaskScroll"), kTag)) {
         scroll->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         _scroll_viewport = scroll->viewport();
         QScroller::grabGesture(_scroll_viewport, QScroller::TouchGesture);
     }
-    _list_box = find_control<QWidget>(this, content_path(u"TaskScroll/TaskListVBox"), kTag);
+    _list_box = find_control<QWidget>(this, top_bar_content_path(u"TaskScroll/TaskListVBox"), kTag);
     if (_list_box) {
         _list_box->setAutoFillBackground(false);
         if (!_list_box->layout()) new QVBoxLayout(_list_box);
@@ -117,7 +92,7 @@ void TaskHallPopup::_setup() {
         _empty_hint->setObjectName(QStringLiteral("EmptyHint"));
         _empty_hint->setAlignment(Qt::AlignCenter);
         _empty_hint->setMinimumHeight(80);
-        set_look(_empty_hint, UiStyleManager::C_SCENE_EMPTY_HINT, 17);
+        set_text_look(_empty_hint, UiStyleManager::C_SCENE_EMPTY_HINT, 17);
         _list_box->layout()->addWidget(_empty_hint);
         static_cast<QVBoxLayout*>(_list_box->layout())->addStretch(1);
     }
@@ -170,7 +145,7 @@ void TaskHallPopup::_redraw_hall_info() {
     if (_store_label) {
         const auto held = static_cast<std::int64_t>(_cached_task_pool.size());
         _store_label->setText(QString::fromStdString(fmt::sprintf("%d / %d", held, _cached_store_max)));
-        set_look(_store_label, held >= _cached_store_max ? UiStyleManager::C_SCENE_STORE_FULL : UiStyleManager::C_SCENE_STORE_NORMAL,
+        set_text_look(_store_label, held >= _cached_store_max ? UiStyleManager::C_SCENE_STORE_FULL : UiStyleManager::C_SCENE_STORE_NORMAL,
                  18);
     }
     if (!_upgrade_btn) return;
@@ -254,22 +229,3 @@ void TaskHallPopup::_on_abandon_pressed(const QString& task_id) {
 
 EnemyPreview* TaskHallPopup::open_enemy_preview(const Variant& task) { return new EnemyPreview(_ctx, task, this); }
 
-void TaskHallPopup::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (_main_panel) {
-        const QSize panel = _main_panel->size();
-        _main_panel->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
-    }
-}
-
-bool TaskHallPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _mask) {
-        if ((event->type() == QEvent::MouseButtonPress &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
-            event->type() == QEvent::TouchBegin) {
-            Q_EMIT close_requested();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

@@ -52,10 +52,6 @@ Q_SIGNALS:
     void close_requested();
     void view_data_refresh();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void _setup();
     void _read_cache();
@@ -73,8 +69,6 @@ private:
     bool _time_signal_connected = false;
     bool _refresh_pending = false;
 
-    QPointer<QWidget> _mask;
-    QPointer<QWidget> _main_panel;
     QPointer<QLabel> _hall_level_label;
     QPointer<QLabel> _store_label;
     QPointer<QPushButton> _upgrade_btn;

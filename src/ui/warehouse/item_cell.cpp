@@ -10,6 +10,7 @@
 
 #include "ui/kit/find_control.h"
 #include "ui/kit/nine_panel.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/platform/qt_platform.h"
@@ -19,18 +20,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("ItemCell");
-
-void set_text_look(QLabel* label, const Color& color, int pixel_size, bool bold) {
-    if (!label) return;
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    label->setFont(font);
-}
 
 }  // namespace
 
@@ -47,9 +36,9 @@ void ItemCell::bind_controls() {
     _count_label = find_control<QLabel>(this, u"InnerVBox/IconArea/CountLabel", kTag);
     _mask_btn = find_control<QPushButton>(this, u"InnerVBox/IconArea/MaskBtn", kTag);
     _name_label = find_control<QLabel>(this, u"InnerVBox/NameLabel", kTag);
-    set_text_look(_count_label, UiStyleManager::C_BASE_GOLD_LIGHT, 15, true);
+    set_plain_label_look(_count_label, UiStyleManager::C_BASE_GOLD_LIGHT, 15, true);
     if (_count_label) set_outline_size_override(_count_label, 2);
-    set_text_look(_name_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 14, false);
+    set_plain_label_look(_name_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 14, false);
     if (_mask_btn) {
         // See-through: it only takes the pointer over the icon area.
         _mask_btn->setFlat(true);

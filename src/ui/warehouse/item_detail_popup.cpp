@@ -21,7 +21,9 @@
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
 #include "ui/kit/nine_panel.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/theme/control_style.h"
@@ -48,18 +50,6 @@ void set_button_font(QAbstractButton* btn, int pixel_size) {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-void set_text_look(QLabel* label, const Color& color, int pixel_size, bool bold = false) {
-    if (!label) return;
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    label->setFont(font);
-}
 
 bool is_book(const Variant& entry) { return get_dict_bool(entry, "is_manual", false); }
 
@@ -101,17 +91,17 @@ void ItemDetailPopup::_setup() {
                           find_widget_quiet(this, u"OuterVBox/ContentHBox/RightPanel")}) {
         if (card) set_style_override(card, StyleSlot::Panel, UiStyleManager::create_panel_style());
     }
-    set_text_look(_name_label, UiStyleManager::C_SEM_TEXT_TITLE, 26, true);
-    set_text_look(_count_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
-    set_text_look(_type_label, UiStyleManager::C_SEM_TEXT_SECONDARY, 18);
-    set_text_look(_icon_fallback, UiStyleManager::C_SEM_TEXT_TITLE, 40, true);
-    set_text_look(_desc_title, UiStyleManager::C_SEM_TEXT_TITLE, 20, true);
-    set_text_look(_desc_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
-    set_text_look(_effect_title, UiStyleManager::C_SEM_TEXT_TITLE, 20, true);
-    set_text_look(_effect_label, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 18);
-    set_text_look(_limit_info, UiStyleManager::C_BASE_GOLD_LIGHT, 17);
-    set_text_look(find_control_quiet<QLabel>(this, u"OuterVBox/ContentHBox/RightPanel/RightVBox/BatchRow/BatchCaption"),
-                  UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
+    set_plain_label_look(_name_label, UiStyleManager::C_SEM_TEXT_TITLE, 26, true);
+    set_plain_label_look(_count_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
+    set_plain_label_look(_type_label, UiStyleManager::C_SEM_TEXT_SECONDARY, 18);
+    set_plain_label_look(_icon_fallback, UiStyleManager::C_SEM_TEXT_TITLE, 40, true);
+    set_plain_label_look(_desc_title, UiStyleManager::C_SEM_TEXT_TITLE, 20, true);
+    set_plain_label_look(_desc_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
+    set_plain_label_look(_effect_title, UiStyleManager::C_SEM_TEXT_TITLE, 20, true);
+    set_plain_label_look(_effect_label, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 18);
+    set_plain_label_look(_limit_info, UiStyleManager::C_BASE_GOLD_LIGHT, 17);
+    set_plain_label_look(find_control_quiet<QLabel>(this, u"OuterVBox/ContentHBox/RightPanel/RightVBox/BatchRow/BatchCaption"),
+                         UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
     for (QLabel* wrapping : {_desc_label.data(), _effect_label.data(), _limit_info.data(), _name_label.data()}) {
         if (wrapping) wrapping->setWordWrap(true);
     }
@@ -142,10 +132,7 @@ void ItemDetailPopup::resizeEvent(QResizeEvent* event) {
 }
 
 void ItemDetailPopup::_fit_panel() {
-    if (!_panel) return;
-    const int w = std::min(PANEL_WIDTH, width() - 20);
-    const int h = std::min(PANEL_HEIGHT, height() - 20);
-    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    fit_panel_in(this, _panel, PANEL_WIDTH, PANEL_HEIGHT, 20, 20);
 }
 
 void ItemDetailPopup::setup_with_item_uid(const QString& item_uid) {

@@ -16,12 +16,17 @@
 
 #include <algorithm>
 
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/panel_frame.h"
 #include "ui/kit/subscriptions.h"
+#include "ui/kit/text_look.h"
+#include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/kit/visible_rows.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
@@ -29,17 +34,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("WarehouseDisciplePicker");
-
-void set_label_look(QLabel* label, const Color& color, int pixel_size, bool bold = false) {
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, to_qcolor(color));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    label->setFont(font);
-}
 
 StyleBox row_style() {
     StyleBox style = StyleBox::flat();
@@ -70,17 +64,17 @@ public:
         hbox->setSpacing(14);
         name = new QLabel(this);
         name->setObjectName(QStringLiteral("NameLabel"));
-        set_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
+        set_plain_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
         // Brown on the dark row needs a light rim to be read.
         set_outline_size_override(name, 3, UiStyleManager::C_BASE_GOLD_SOFT);
         name->setMinimumWidth(96);
         realm = new QLabel(this);
         realm->setObjectName(QStringLiteral("RealmLabel"));
-        set_label_look(realm, UiStyleManager::C_SCENE_SECT_OWNER, 17);
+        set_plain_label_look(realm, UiStyleManager::C_SCENE_SECT_OWNER, 17);
         realm->setMinimumWidth(110);
         xiuwei = new QLabel(this);
         xiuwei->setObjectName(QStringLiteral("XiuweiLabel"));
-        set_label_look(xiuwei, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 17);
+        set_plain_label_look(xiuwei, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 17);
         button = new QPushButton(QStringLiteral("使用"), this);
         button->setObjectName(QStringLiteral("UseBtn"));
         button->setMinimumSize(96, 48);
@@ -122,7 +116,7 @@ WarehouseDisciplePicker* WarehouseDisciplePicker::create(UiContext& ctx, QWidget
     if (parent) stretch_over_parent(picker);
     picker->show();
     picker->raise();
-    picker->update_tree_state();
+    picker->update_tree_state(QEvent::Show);
     return picker;
 }
 
@@ -134,7 +128,7 @@ void WarehouseDisciplePicker::_setup() {
     _list_box = find_widget(this, u"OuterVBox/Scroll/ListVBox", kTag);
     auto* back = find_control<QPushButton>(this, u"OuterVBox/TopRow/BackBtn", kTag);
     if (auto* title = find_control<QLabel>(this, u"OuterVBox/TopRow/TitleLabel", kTag))
-        set_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24, true);
+        set_plain_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, 24, true);
     if (back) {
         _ctx.theme.apply_texture_button_styles(back);
         QFont font = back->font();
@@ -147,10 +141,7 @@ void WarehouseDisciplePicker::_setup() {
         _scroll->viewport()->setAutoFillBackground(false);
         connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place_rows(false); });
         _scroll->viewport()->installEventFilter(this);
-        QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScrollerProperties props = QScroller::scroller(_scroll->viewport())->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        QScroller::scroller(_scroll->viewport())->setScrollerProperties(props);
+        drag_to_scroll(_scroll->viewport());
     }
     if (_list_box) {
         _list_box->setAutoFillBackground(false);
@@ -158,7 +149,7 @@ void WarehouseDisciplePicker::_setup() {
         _empty_label = new QLabel(QStringLiteral("当前无弟子"), _list_box);
         _empty_label->setObjectName(QStringLiteral("EmptyLabel"));
         _empty_label->setAlignment(Qt::AlignCenter);
-        set_label_look(_empty_label, UiStyleManager::C_SCENE_EMPTY_HINT, 20);
+        set_plain_label_look(_empty_label, UiStyleManager::C_SCENE_EMPTY_HINT, 20);
         _empty_label->hide();
     }
     fit_panel();
@@ -167,22 +158,12 @@ void WarehouseDisciplePicker::_setup() {
 
 bool WarehouseDisciplePicker::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::ParentChange:
-        case QEvent::Show:
-            update_tree_state();
-            break;
-        case QEvent::Hide:
-            if (_in_tree && (isHidden() || FrameEnd::is_freeing(this))) leave_tree();
-            break;
-        default:
-            break;
-    }
+    update_tree_state(event->type());
     return handled;
 }
 
-void WarehouseDisciplePicker::update_tree_state() {
-    const bool now = !isHidden() && _ctx.frame_end().in_tree(this);
+void WarehouseDisciplePicker::update_tree_state(QEvent::Type why) {
+    const bool now = in_tree_after(_ctx, this, why, _in_tree);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();
 }
@@ -226,7 +207,6 @@ void WarehouseDisciplePicker::_render_list() {
 WarehouseDisciplePicker::Row* WarehouseDisciplePicker::make_row() {
     auto* row = new Row(_list_box, _ctx.theme);
     connect(row->button, &QPushButton::clicked, this, [this, row] { _on_row_pick_pressed(row); });
-    _rows.push_back(row);
     return row;
 }
 
@@ -234,52 +214,22 @@ void WarehouseDisciplePicker::place_rows(bool refill_all) {
     if (!_list_box || !_scroll) return;
     const int width = _list_box->width();
     if (_listed.empty()) {
-        for (Row* row : _rows) {
-            row->index = -1;
-            row->hide();
-        }
+        visible_rows::hide_all(_rows);
         _empty_label->setGeometry(0, 0, width, 120);
         return;
     }
-    // The entries in view, and one more for a part-shown row at the bottom.
     const int pitch = ROW_HEIGHT + ROW_GAP;
-    const int top = _scroll->verticalScrollBar()->value();
-    const int view = std::max(_scroll->viewport()->height(), pitch);
-    const int count = int(_listed.size());
-    const int first = std::clamp(top / pitch, 0, count - 1);
-    const int last = std::min(count - 1, (top + view) / pitch);
-    const int needed = last - first + 1;
-    while (int(_rows.size()) < needed) make_row();
-
-    // Rows that still show an entry in view keep it; the others take the
-    // entries without a row.
-    std::vector<bool> has_row(std::size_t(needed), false);
-    std::vector<Row*> spare;
-    for (Row* row : _rows) {
-        if (row->index >= first && row->index <= last && !has_row[std::size_t(row->index - first)]) {
-            has_row[std::size_t(row->index - first)] = true;
-            if (refill_all) row->show_disciple(*_listed[std::size_t(row->index)]);
-        } else {
-            row->index = -1;
-            spare.push_back(row);
-        }
-    }
-    for (int i = first; i <= last; ++i) {
-        if (has_row[std::size_t(i - first)]) continue;
-        Row* row = spare.back();
-        spare.pop_back();
-        row->index = i;
-        row->show_disciple(*_listed[std::size_t(i)]);
-    }
-    for (Row* row : _rows) {
-        if (row->index < 0) {
-            row->hide();
-            continue;
-        }
-        const QRect target(0, row->index * pitch, width, ROW_HEIGHT);
-        if (row->geometry() != target) row->setGeometry(target);
-        if (row->isHidden()) row->show();
-    }
+    const visible_rows::Range range = visible_rows::in_view(int(_listed.size()), pitch,
+                                                            _scroll->verticalScrollBar()->value(), _scroll->viewport()->height());
+    visible_rows::bind(
+        _rows, range, [this] { return make_row(); },
+        [this](Row* row, int i) { row->show_disciple(*_listed[std::size_t(i)]); },
+        [&](Row* row) {
+            const QRect target(0, row->index * pitch, width, ROW_HEIGHT);
+            if (row->geometry() != target) row->setGeometry(target);
+            if (row->isHidden()) row->show();
+        },
+        refill_all);
 }
 
 QWidget* WarehouseDisciplePicker::row_for(int index) const {
@@ -309,8 +259,5 @@ void WarehouseDisciplePicker::resizeEvent(QResizeEvent* event) {
 }
 
 void WarehouseDisciplePicker::fit_panel() {
-    if (!_panel) return;
-    const int w = std::min(PANEL_WIDTH, width() - 20);
-    const int h = std::min(PANEL_HEIGHT, height() - 20);
-    _panel->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(w, 0), std::max(h, 0));
+    fit_panel_in(this, _panel, PANEL_WIDTH, PANEL_HEIGHT, 20, 20);
 }

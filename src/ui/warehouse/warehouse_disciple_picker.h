@@ -3,6 +3,7 @@
 #include "common/signal.h"
 #include "managers/disciple_manager.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -64,7 +65,7 @@ private:
     class Row;
 
     void _setup();
-    void update_tree_state();
+    void update_tree_state(QEvent::Type why);
     void enter_tree();
     void leave_tree();
     void place_rows(bool refill_all);

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScroller>
 
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/subscriptions.h"
@@ -60,13 +61,7 @@ WarehouseMainPanel* WarehouseMainPanel::create(UiContext& ctx, QWidget* parent) 
 void WarehouseMainPanel::_setup() {
     _grid = find_control<GridContainer>(this, u"ItemsGridScroll/GridCenterHBox/ItemsGrid", kTag);
     if (auto* scroll = find_control<QScrollArea>(this, u"ItemsGridScroll", kTag)) {
-        scroll->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        if (QWidget* content = scroll->widget()) content->setAutoFillBackground(false);
-        QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScrollerProperties props = QScroller::scroller(scroll->viewport())->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        QScroller::scroller(scroll->viewport())->setScrollerProperties(props);
+        make_clear_scroll(scroll);
     }
     for (const FilterButton& entry : kFilterButtons) {
         auto* btn = find_control<QPushButton>(this, QStringView(entry.path), kTag);
