@@ -14,6 +14,7 @@
 #include "managers/sect_manager.h"
 #include "managers/task_hall_manager.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QPushButton>
@@ -208,6 +209,31 @@ QStringList cut_texts(QWidget* root) {
             text = combo->currentText();
         }
         if (!fault.isEmpty()) faults << QStringLiteral("%1 \"%2\": %3").arg(path_of(w, root), text, fault);
+    }
+    return faults;
+}
+
+QString shown_text(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->pixmap().isNull() ? label->text().trimmed() : QString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().trimmed();
+    return {};
+}
+
+// Shown texts of one parent drawn over each other.
+QStringList overlapping_texts(QWidget* root) {
+    QStringList faults;
+    const QList<QWidget*> shown = shown_widgets(root);
+    for (int i = 0; i < shown.size(); ++i) {
+        QWidget* a = shown[i];
+        if (shown_text(a).isEmpty()) continue;
+        for (int j = i + 1; j < shown.size(); ++j) {
+            QWidget* b = shown[j];
+            if (b->parentWidget() != a->parentWidget() || shown_text(b).isEmpty()) continue;
+            if (a->geometry().intersects(b->geometry())) {
+                faults << QStringLiteral("\"%1\" %2 and \"%3\" %4")
+                              .arg(shown_text(a), path_of(a, root), shown_text(b), path_of(b, root));
+            }
+        }
     }
     return faults;
 }
@@ -854,6 +880,12 @@ TEST_P(LayoutContractTest, ControlsAreThereInsideTheCanvasAndTextsFit) {
     QWidget* root = c.open(*this);
     ASSERT_NE(root, nullptr) << c.name << " did not open";
     ASSERT_TRUE(root->isVisible()) << c.name;
+    // A styled button notices a new text when it paints and resizes a pass
+    // later: what the player sees is the layout after those passes.
+    for (int pass = 0; pass < 3; ++pass) {
+        world.window.grab();
+        QCoreApplication::processEvents();
+    }
     save_screenshot(&world.window, std::string("contract_") + c.name);
 
     for (const QString& path : c.paths) {
@@ -873,6 +905,8 @@ TEST_P(LayoutContractTest, ControlsAreThereInsideTheCanvasAndTextsFit) {
     }
     const QStringList outside = outside_canvas(root, &world.window);
     EXPECT_TRUE(outside.isEmpty()) << "outside the canvas:\n  " << outside.join(u"\n  ").toStdString();
+    const QStringList overlaps = overlapping_texts(root);
+    EXPECT_TRUE(overlaps.isEmpty()) << "texts over each other:\n  " << overlaps.join(u"\n  ").toStdString();
     const QStringList cut = cut_texts(root);
     EXPECT_TRUE(cut.isEmpty()) << "text cut off:\n  " << cut.join(u"\n  ").toStdString();
 }
