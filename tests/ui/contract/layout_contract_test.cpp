@@ -338,6 +338,10 @@ public:
             {.name = "东方明月", .realm = 8, .rank = 0, .roots = {4}, .gender = "女"},
             {.name = "轩辕墨白", .realm = 3, .rank = 0},
             {.name = "南宫紫萱", .realm = 0, .rank = 0, .roots = {1}, .gender = "女"},
+            {.name = "白落衣", .realm = 27, .rank = 1, .roots = {0, 4}, .gender = "女"},
+            {.name = "叶孤鸿", .realm = 18, .rank = 0, .roots = {2}},
+            {.name = "苏沐晴", .realm = 15, .rank = 0, .roots = {1, 2}, .gender = "女"},
+            {.name = "陆青崖", .realm = 11, .rank = 0, .roots = {3}},
         };
         for (const Recruit& r : recruits) disciples.push_back(add(r));
         res().add_item("xiu_wei_pill_small", 99999);
@@ -411,12 +415,27 @@ public:
         QTest::mouseClick(btn, Qt::LeftButton);
     }
 
+    // One of the filled game's idle disciples, other than those in `taken`:
+    // the months that pass send some of them on tasks.
+    std::int64_t idle_disciple(std::initializer_list<std::int64_t> taken = {}) {
+        for (const auto& d : disciples) {
+            if (d->disciple_status == GameData::DISCIPLE_STATUS::IDLE &&
+                std::find(taken.begin(), taken.end(), d->id) == taken.end())
+                return d->id;
+        }
+        ADD_FAILURE() << "no idle disciple left";
+        return -1;
+    }
+
     std::vector<DisciplePtr> disciples;
 };
 
 // ---- How each screen is reached ---------------------------------------------
 
 namespace {
+
+// Where the building popups' panels put their rows.
+const QString kResidence = QStringLiteral("MainPanel/ContentMargin/ContentVBox/");
 
 QWidget* open_title(LayoutContractTest& t) {
     QWidget* title = t.title_over_filled_slot();
@@ -557,6 +576,24 @@ QWidget* open_competition(LayoutContractTest& t) {
     return t.building(MainScreen::BuildingKind::Competition);
 }
 
+// The outer disciples' contest held with every place filled: its ranking.
+QWidget* open_competition_round(LayoutContractTest& t) {
+    QWidget* popup = open_competition(t);
+    if (!popup) return nullptr;
+    LayoutContractTest::press(popup, kResidence + "TabRowPanel/TabRow/Rank1Col/Rank1Btn");
+    t.settle();
+    // The admission opens in the main screen's popup layer.
+    auto* admission = t.screen()->findChild<QWidget*>(QStringLiteral("AdmissionPopup"));
+    EXPECT_NE(admission, nullptr);
+    if (!admission) return nullptr;
+    auto* fill = admission->findChild<QPushButton*>(QStringLiteral("QuickBtn3"));
+    auto* confirm = admission->findChild<QPushButton*>(QStringLiteral("BtnConfirm"));
+    if (fill) QTest::mouseClick(fill, Qt::LeftButton);
+    if (confirm) QTest::mouseClick(confirm, Qt::LeftButton);
+    t.settle();
+    return popup;
+}
+
 QWidget* open_task_hall(LayoutContractTest& t) {
     t.enter_filled();
     return t.building(MainScreen::BuildingKind::TaskHall);
@@ -583,20 +620,24 @@ QWidget* open_mines(LayoutContractTest& t) {
     mines.explore_new_mine();
     const Variant all = mines.get_all_mines();
     if (all.is_array() && !all.empty()) {
-        mines.assign_guard(ToolUtils::get_dict_string(all.front(), "mine_uid"), t.disciples[2]->id);
+        const Variant guarded = mines.assign_guard(ToolUtils::get_dict_string(all.front(), "mine_uid"), t.idle_disciple());
+        EXPECT_TRUE(guarded.value("ok", false)) << guarded.dump();
     }
     return t.building(MainScreen::BuildingKind::Mine);
 }
 
-// Two furnaces: one brewing under 司马长风, one empty.
+// Three furnaces: one brewing, one staffed, one empty.
 QWidget* open_alchemy(LayoutContractTest& t) {
     t.enter_filled();
     auto& alchemy = *t.services().AlchemyManager;
     alchemy.add_new_furnace();
-    alchemy.assign_alchemist(0, t.disciples[2]->id);
+    alchemy.add_new_furnace();
+    const std::int64_t brewer = t.idle_disciple();
+    EXPECT_TRUE(alchemy.assign_alchemist(0, brewer));
+    EXPECT_TRUE(alchemy.assign_alchemist(1, t.idle_disciple({brewer})));
     const Variant recipes = alchemy.get_all_recipes();
     if (recipes.is_array() && !recipes.empty()) {
-        alchemy.start_alchemy(0, ToolUtils::get_dict_string(recipes.front(), "recipe_id"), true);
+        EXPECT_TRUE(alchemy.start_alchemy(0, ToolUtils::get_dict_string(recipes.front(), "recipe_id"), true));
     }
     return t.building(MainScreen::BuildingKind::Alchemy);
 }
@@ -604,7 +645,7 @@ QWidget* open_alchemy(LayoutContractTest& t) {
 QWidget* open_recipe_picker(LayoutContractTest& t) {
     t.enter_filled();
     auto& alchemy = *t.services().AlchemyManager;
-    alchemy.assign_alchemist(0, t.disciples[2]->id);
+    EXPECT_TRUE(alchemy.assign_alchemist(0, t.idle_disciple()));
     auto* hall = qobject_cast<AlchemyHallPopup*>(t.building(MainScreen::BuildingKind::Alchemy));
     if (!hall || hall->cards().empty()) return nullptr;
     LayoutContractTest::press(hall->cards().front(), QStringLiteral("ButtonRow/RecipeBtn"));
@@ -614,12 +655,7 @@ QWidget* open_recipe_picker(LayoutContractTest& t) {
 
 QWidget* open_garden(LayoutContractTest& t) {
     t.enter_filled();
-    // The first idle disciple: the month's pass may have sent others on tasks.
-    std::int64_t keeper = -1;
-    for (const auto& d : t.disciples) {
-        if (d->disciple_status == GameData::DISCIPLE_STATUS::IDLE && d->realm >= 10) keeper = d->id;
-    }
-    const Variant posted = t.services().FieldManager->assign_disciple(keeper);
+    const Variant posted = t.services().FieldManager->assign_disciple(t.idle_disciple());
     EXPECT_TRUE(posted.value("ok", false)) << posted.dump();
     return t.building(MainScreen::BuildingKind::SpiritGarden);
 }
@@ -696,7 +732,6 @@ QStringList main_paths(std::initializer_list<const char*> page_paths) {
     return kStatusAndNav + under(kPages, page_paths);
 }
 
-const QString kResidence = QStringLiteral("MainPanel/ContentMargin/ContentVBox/");
 const QString kItemLeft = QStringLiteral("OuterVBox/ContentHBox/LeftPanel/LeftVBox/");
 const QString kItemRight = QStringLiteral("OuterVBox/ContentHBox/RightPanel/RightVBox/");
 const QString kInfo = QStringLiteral("RootMargin/Content/InfoSection/InfoLabels/InfoVBox/");
@@ -824,6 +859,16 @@ std::vector<ContractCase> contract_cases() {
                 "RenamePanel/RenameVBox/RenameBtnRow/ResetNameBtn", "BottomRow/UpgradeBtn"})},
         {"Competition",
          open_competition,
+         QStringList{"MaskBg"} +
+             under(kResidence,
+                   {"TopBar/TitleLabel", "TopBar/CloseBtn", "TabRowPanel/TabRow/Rank1Col/Rank1Btn",
+                    "TabRowPanel/TabRow/Rank2Col/Rank2Btn", "TabRowPanel/TabRow/Rank3Col/Rank3Btn",
+                    "TabRowPanel/TabRow/Rank4Col/Rank4Btn", "TabRowPanel/TabRow/Rank1Col/Rank1Count",
+                    "TabRowPanel/TabRow/Rank4Col/Rank4Count", "ContentScroll/ContentBox",
+                    "ResultPanel/ResultVBox/ResultTitle", "ResultPanel/ResultVBox/ResultHint",
+                    "ResultPanel/ResultVBox/ResultScroll/ResultList", "ResultPanel/ResultVBox/ConfirmPromoteBtn"})},
+        {"CompetitionRound",
+         open_competition_round,
          QStringList{"MaskBg"} +
              under(kResidence,
                    {"TopBar/TitleLabel", "TopBar/CloseBtn", "TabRowPanel/TabRow/Rank1Col/Rank1Btn",
