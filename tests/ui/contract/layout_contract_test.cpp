@@ -1,6 +1,8 @@
 // Every screen and popup of the game, opened over one well-filled game: the
 // controls its layout promises are there, nothing shown lies outside the
-// 720 × 1280 canvas and no label or button text is cut off at its size.
+// 720 × 1280 canvas, no label, button or drop-down text is cut off at its
+// size and no two texts of one row are drawn over each other. Each case
+// writes its picture to build/screenshots/contract_<case>.png.
 
 #include "ui/main/main_screen_fixture.h"
 
@@ -12,6 +14,7 @@
 #include "managers/field_manager.h"
 #include "managers/mine_manager.h"
 #include "managers/sect_manager.h"
+#include "managers/sutra_manager.h"
 #include "managers/task_hall_manager.h"
 
 #include <QAbstractButton>
@@ -25,6 +28,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +52,8 @@
 #include "ui/spirit_garden/spirit_garden_popup.h"
 #include "ui/splash/splash_root.h"
 #include "ui/sutra/sutra_add_popup.h"
+#include "ui/sutra/sutra_book_card.h"
+#include "ui/sutra/sutra_book_detail.h"
 #include "ui/sutra/sutra_main_panel.h"
 #include "ui/tasks/enemy_preview.h"
 #include "ui/tasks/task_hall_popup.h"
@@ -350,6 +356,7 @@ public:
         res().add_item("vein_low", 50);
         res().add_manual_item("skill_fan_jin", GameData::MANUAL_TYPE_SKILL, 3);
         res().add_manual_item("martial_metal_fan", GameData::MANUAL_TYPE_MARTIAL, 2);
+        EXPECT_TRUE(services().SutraManager->assign_to_floor("skill_fan_jin", GameData::MANUAL_TYPE_SKILL, 1));
         const std::int64_t now = clock().total_months;
         Variant pool = Variant::array();
         pool.push_back(Variant{{"task_id", "t1"}, {"name", "山门巡逻"}, {"task_type", "zayi"}, {"battle", false},
@@ -675,11 +682,22 @@ QWidget* open_add_book(LayoutContractTest& t) {
     t.screen()->switch_page(2);
     t.settle();
     auto* page = qobject_cast<SutraMainPanel*>(t.screen()->page(2));
-    if (!page) page = t.screen()->page(2) ? t.screen()->page(2)->findChild<SutraMainPanel*>() : nullptr;
     if (!page || !page->floor_add_button(1)) return nullptr;
     QTest::mouseClick(page->floor_add_button(1), Qt::LeftButton);
     t.settle();
     return page->add_popup();
+}
+
+// The shelved book of the first floor, pressed.
+QWidget* open_book_detail(LayoutContractTest& t) {
+    t.enter_filled();
+    t.screen()->switch_page(2);
+    t.settle();
+    auto* page = qobject_cast<SutraMainPanel*>(t.screen()->page(2));
+    if (!page || page->floor_cards(1).empty()) return nullptr;
+    QTest::mouseClick(page->floor_cards(1).front(), Qt::LeftButton, {}, QPoint(8, 8));
+    t.settle();
+    return page->detail_popup();
 }
 
 WarehouseTabRoot* warehouse(LayoutContractTest& t) {
@@ -905,6 +923,7 @@ std::vector<ContractCase> contract_cases() {
         {"AddBook",
          open_add_book,
          {"BgPanel/Margin/VBox/TitleLabel", "BgPanel/Margin/VBox/ScrollContainer/ListVBox", "BgPanel/Margin/VBox/CloseBtn"}},
+        {"BookDetail", open_book_detail, {}},
         {"ItemDetail",
          open_item_detail,
          QStringList{"MaskBg"} +
