@@ -86,6 +86,9 @@ void SutraAddPopup::show_popup(const QString& title, int floor, bool is_master) 
     if (_title) _title->setText(title);
     _build_list();
     popup_centered(kWindowSize);
+    // A page under the status bar is shorter than the popup on a phone-shaped
+    // screen: the popup keeps a margin to the room's edges and its list scrolls.
+    if (QWidget* room = parentWidget()) cap_height(room->height() - 2 * kRoomMargin);
 }
 
 std::vector<QPushButton*> SutraAddPopup::book_buttons() const {

@@ -20,6 +20,8 @@ class SutraAddPopup : public PopupWindow {
     Q_OBJECT
 public:
     static constexpr QSize kWindowSize{520, 720};
+    // Least gap between the popup and the top and bottom of its parent.
+    static constexpr int kRoomMargin = 12;
 
     explicit SutraAddPopup(UiContext& ctx, QWidget* parent = nullptr);
     // The popup from its layout, hidden; nullptr when the layout cannot be

@@ -134,7 +134,9 @@ void SutraMainPanel::_setup() {
     _build_floor_panels();
 
     _detail_popup = new SutraBookDetail(this);
-    _add_popup = SutraAddPopup::create(_ctx, this);
+    // The add-book popup opens in the page's room below the status bar.
+    QWidget* popup_room = find_control_quiet<QWidget>(this, u"RootVBox");
+    _add_popup = SutraAddPopup::create(_ctx, popup_room ? popup_room : this);
     if (_add_popup) {
         connect(_add_popup, &SutraAddPopup::item_selected, this,
                 [this](const QString& id, int floor, bool is_master) { _on_item_selected(id, floor, is_master); });
