@@ -16,6 +16,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -85,7 +86,17 @@ void SutraAddPopup::show_popup(const QString& title, int floor, bool is_master) 
     _is_master = is_master;
     if (_title) _title->setText(title);
     _build_list();
-    popup_centered(kWindowSize);
+    // The page it stands on is shorter than the screen, and its top margin
+    // lies under the status bar: the popup keeps to the page's open part,
+    // shrunk where that part is smaller, so that its title and close button
+    // stay in sight.
+    QWidget* page = parentWidget();
+    QRect room = page ? page->rect() : QRect(QPoint(0, 0), kWindowSize);
+    if (page && page->layout()) room = room.marginsRemoved(page->layout()->contentsMargins());
+    const QSize size(std::min(kWindowSize.width(), room.width() - kRoomGap),
+                     std::min(kWindowSize.height(), room.height() - kRoomGap));
+    popup_centered(size.expandedTo(QSize(kRoomGap, kRoomGap)));
+    move(room.x() + (room.width() - width()) / 2, room.y() + (room.height() - height()) / 2);
 }
 
 std::vector<QPushButton*> SutraAddPopup::book_buttons() const {

@@ -20,6 +20,8 @@ class SutraAddPopup : public PopupWindow {
     Q_OBJECT
 public:
     static constexpr QSize kWindowSize{520, 720};
+    // Least room left around the popup inside its page.
+    static constexpr int kRoomGap = 20;
 
     explicit SutraAddPopup(UiContext& ctx, QWidget* parent = nullptr);
     // The popup from its layout, hidden; nullptr when the layout cannot be

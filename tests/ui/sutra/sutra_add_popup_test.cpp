@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "ui/kit/find_control.h"
 #include "ui/theme/control_style.h"
@@ -88,6 +89,26 @@ TEST_F(SutraAddPopupTest, CloseButtonAndAnOutsidePressHideWithoutAChoice) {
     QTest::mouseClick(&world.window, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(chosen.count(), 0);
+}
+
+TEST_F(SutraAddPopupTest, OnAPageShorterThanItTheWholePopupStaysInThePagesOpenPart) {
+    // The page as the main screen holds it: above the log panel, its top
+    // margin under the status bar.
+    auto* page = new QWidget(&world.window);
+    page->setGeometry(0, 0, 720, 610);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 120, 0, 0);
+    page->show();
+    popup = SutraAddPopup::create(ctx, page);
+    ASSERT_NE(popup, nullptr);
+    popup->show_popup(QStringLiteral("t"), 1, true);
+    const QRect open_part(0, 120, 720, 490);
+    EXPECT_TRUE(open_part.contains(popup->geometry())) << popup->geometry().y() << " " << popup->height();
+    EXPECT_EQ(popup->width(), SutraAddPopup::kWindowSize.width());
+    EXPECT_EQ(popup->geometry().center().y(), open_part.center().y());
+    auto* close = find_control<QPushButton>(popup, u"BgPanel/Margin/VBox/CloseBtn", "test");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(open_part.contains(QRect(close->mapTo(page, QPoint(0, 0)), close->size())));
 }
 
 TEST_F(SutraAddPopupTest, EmptyWingSaysSoInGrey) {
