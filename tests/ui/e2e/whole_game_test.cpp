@@ -218,7 +218,6 @@ protected:
         LogScroll* view = main() ? main()->findChild<LogScroll*>() : nullptr;
         return view ? view->toPlainText().split(u'\n', Qt::SkipEmptyParts) : QStringList{};
     }
-    bool log_has(const QString& text) { return log_lines().join(u'\n').contains(text); }
 
     void nav(int page) {
         static const QString kNav[MainScreen::PAGE_COUNT] = {
@@ -277,6 +276,7 @@ protected:
                 }
             }
         }
+        ASSERT_GE(target.x(), 0.0);
         auto window_point = [&] { return (panel->map_position() + target * panel->current_scale()).toPoint(); };
         // Whether the window shows the viewport itself at that point.
         auto open_at = [&](QPoint p) {
@@ -605,6 +605,9 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     list = qobject_cast<DiscipleListPage*>(main()->page(1));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->active_cards().empty());
+    play_months(1);
+    // A whole game's road raises no developer warning.
+    EXPECT_TRUE(warnings.warnings().empty()) << warnings.warnings().front();
 }
 
 }  // namespace
