@@ -9,6 +9,7 @@
 #include "services.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "ui/kit/fill_parent.h"
@@ -133,6 +135,43 @@ void ItemDetailPopup::resizeEvent(QResizeEvent* event) {
 
 void ItemDetailPopup::_fit_panel() {
     fit_panel_in(this, _panel, PANEL_WIDTH, PANEL_HEIGHT, 20, 20);
+    // The warehouse page above the log is far shorter than the panel's full
+    // height: where the texts do not fit at the layout's spacing, the panel
+    // packs them closer, so that the amount and the buttons stay in sight.
+    _set_compact(false);
+    if (_panel && _panel->layout() && _content_height() > _panel->height()) _set_compact(true);
+}
+
+int ItemDetailPopup::_content_height() const {
+    QLayout* box = _panel->layout();
+    box->invalidate();
+    return box->hasHeightForWidth() ? box->totalHeightForWidth(_panel->width()) : box->totalMinimumSize().height();
+}
+
+void ItemDetailPopup::_set_compact(bool compact) {
+    if (_boxes.empty()) {
+        // The layout's own spacing is the loose look; taken once.
+        for (QStringView path : {u"OuterVBox", u"OuterVBox/ContentHBox/LeftPanel/LeftVBox",
+                                 u"OuterVBox/ContentHBox/RightPanel/RightVBox"}) {
+            QWidget* w = find_widget_quiet(this, path);
+            if (w && w->layout()) _boxes.push_back({w->layout(), w->layout()->contentsMargins(), w->layout()->spacing()});
+        }
+        _icon_box = find_widget_quiet(this, u"OuterVBox/ContentHBox/LeftPanel/LeftVBox/IconContainer");
+        if (_icon_box) _icon_side = _icon_box->minimumHeight();
+    }
+    for (const LooseBox& b : _boxes) {
+        if (!b.layout) continue;
+        const int cap = b.layout == _boxes.front().layout ? 16 : 10;
+        const QMargins m = b.margins;
+        b.layout->setContentsMargins(compact ? QMargins(std::min(m.left(), cap), std::min(m.top(), cap),
+                                                        std::min(m.right(), cap), std::min(m.bottom(), cap))
+                                             : m);
+        b.layout->setSpacing(compact ? std::min(b.spacing, 6) : b.spacing);
+    }
+    if (_icon_box) {
+        const int side = compact ? std::min(_icon_side, 132) : _icon_side;
+        _icon_box->setMinimumSize(side, side);
+    }
 }
 
 void ItemDetailPopup::setup_with_item_uid(const QString& item_uid) {
@@ -208,6 +247,8 @@ void ItemDetailPopup::_render_detail_for_selected() {
     const bool amount_row = sellable || (!book && type == "pill");
     if (_batch_row) _batch_row->setVisible(amount_row);
     if (amount_row && _batch_edit && !_batch_edit->hasFocus()) _batch_edit->setText(QStringLiteral("1"));
+    // New texts may need more height than the panel has.
+    _fit_panel();
 }
 
 std::string ItemDetailPopup::limit_info_text(const Variant& entry) {

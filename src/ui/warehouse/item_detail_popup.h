@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QLayout>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/variant.h"
 
@@ -70,6 +73,8 @@ private:
     void _close();
     void _log_failure(const std::string& text);
     void _fit_panel();
+    int _content_height() const;
+    void _set_compact(bool compact);
     std::int64_t _held_count() const;
 
     UiContext& _ctx;
@@ -77,6 +82,16 @@ private:
     Variant _current_entry = Variant::object();
 
     QPointer<QWidget> _panel;
+    // The loose spacing of the layout, and the icon's side, for the compact
+    // look of a short page.
+    struct LooseBox {
+        QPointer<QLayout> layout;
+        QMargins margins;
+        int spacing = 0;
+    };
+    std::vector<LooseBox> _boxes;
+    QPointer<QWidget> _icon_box;
+    int _icon_side = 0;
     QPointer<QLabel> _icon;
     QPointer<QLabel> _icon_fallback;
     QPointer<QLabel> _name_label;

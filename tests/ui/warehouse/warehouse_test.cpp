@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QLayout>
 #include <QTest>
 
 #include <cmath>
@@ -370,6 +371,33 @@ TEST_F(WarehouseTest, BookDetailShowsItsEffectsAndSellsButIsNotUsed) {
     EXPECT_FALSE(shown(p, kRight + "BottomRow/UseBtn"));
     EXPECT_TRUE(shown(p, kRight + "BottomRow/SellBtn"));
     EXPECT_TRUE(shown(p, kRight + "BatchRow"));
+}
+
+TEST_F(WarehouseTest, OnThePageAboveTheLogTheDetailPacksCloserAndKeepsItsButtonsInSight) {
+    res().add_manual_item("skill_fan_jin", GameData::MANUAL_TYPE_SKILL, 1);
+    ItemDetailPopup* p = open_detail("skill_fan_jin");
+    ASSERT_NE(p, nullptr);
+    QWidget* panel = at<QWidget>(p, QStringLiteral("OuterVBox"));
+    const int loose_spacing = at<QWidget>(p, kRight.chopped(1))->layout()->spacing();
+    // The main screen's page: the height left above the log view.
+    for (int height : {614, 1280}) {
+        SCOPED_TRACE(height);
+        host->resize(720, height);
+        page->setGeometry(host->rect());
+        frame();
+        // The word-wrapped labels settle in the layout pass that follows.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        save_screenshot(&world.window, "warehouse_item_detail_page_" + std::to_string(height));
+        QWidget* sell = at<QWidget>(p, kRight + "BottomRow/SellBtn");
+        const QRect sell_rect(sell->mapTo(panel, QPoint(0, 0)), sell->size());
+        EXPECT_TRUE(panel->rect().contains(sell_rect)) << sell_rect.y() << "+" << sell_rect.height() << " in "
+                                                       << panel->height();
+        EXPECT_TRUE(p->rect().contains(panel->geometry()));
+        auto* effect = at<QLabel>(p, kRight + "EffectLabel");
+        EXPECT_GE(effect->height(), effect->heightForWidth(effect->width()));
+    }
+    // With room to spare the layout's own spacing comes back.
+    EXPECT_EQ(at<QWidget>(p, kRight.chopped(1))->layout()->spacing(), loose_spacing);
 }
 
 TEST_F(WarehouseTest, PriceLineOfConfigsOutsideTheCatalogue) {
