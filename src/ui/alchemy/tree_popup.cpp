@@ -34,8 +34,10 @@ void TreePopup::leave_tree_now() {
 }
 
 bool TreePopup::event(QEvent* event) {
+    const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
-    const bool now = in_tree_after(_ctx, this, event->type(), _in_tree);
+    if (!may_change_tree_state(type)) return handled;
+    const bool now = in_tree_after(_ctx, this, type, _in_tree);
     if (now && !_in_tree) {
         _in_tree = true;
         on_enter_tree();

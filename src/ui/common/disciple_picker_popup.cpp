@@ -161,8 +161,10 @@ void DisciplePickerPopup::set_custom_list(DiscipleList disciple_list) {
 }
 
 bool DisciplePickerPopup::event(QEvent* event) {
+    const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
-    const bool now = in_tree_after(_ctx, this, event->type(), _in_tree);
+    if (!may_change_tree_state(type)) return handled;
+    const bool now = in_tree_after(_ctx, this, type, _in_tree);
     if (now && !_in_tree) enter_tree();
     if (!now && _in_tree) leave_tree();
     return handled;

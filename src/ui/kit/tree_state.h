@@ -12,3 +12,10 @@ class UiContext;
 // hides it): a hide from the window closing leaves it be, as the context
 // may be gone by then. Other events change nothing.
 bool in_tree_after(UiContext& ctx, const QWidget* widget, QEvent::Type type, bool was_in);
+
+// Whether an event of this type can move a widget in or out of the tree. Ask
+// before reading the widget after its QWidget::event: any other event may
+// have been the deferred delete that freed it.
+constexpr bool may_change_tree_state(QEvent::Type type) {
+    return type == QEvent::ParentChange || type == QEvent::Show || type == QEvent::Hide;
+}

@@ -51,7 +51,6 @@ void set_button_font(QAbstractButton* btn, int pixel_size) {
 }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 bool is_book(const Variant& entry) { return get_dict_bool(entry, "is_manual", false); }
 

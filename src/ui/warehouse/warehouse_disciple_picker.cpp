@@ -157,8 +157,9 @@ void WarehouseDisciplePicker::_setup() {
 }
 
 bool WarehouseDisciplePicker::event(QEvent* event) {
+    const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
-    update_tree_state(event->type());
+    if (may_change_tree_state(type)) update_tree_state(type);
     return handled;
 }
 
