@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QThread>
 #include <QTimer>
 
 #include <random>
@@ -44,9 +45,14 @@ void report_title_frame(ScreenHost& host) {
 #endif
 
 int main(int argc, char** argv) {
-    // The title screen's pictures decode on workers while the application
-    // and the services are set up: the full-screen picture alone would take
-    // about as long as a bare window needs to appear.
+    // Qt takes the first thread that asks for its thread data for the main
+    // thread: this one asks before any worker runs.
+    QThread::currentThread();
+    // Work the title screen's first frame needs that can run beside the
+    // application's and the services' set-up goes to workers first.
+    const std::future<void> font_config = load_font_config_early();
+    // The title screen's pictures: the full-screen one alone would take
+    // about as long to decode as a bare window needs to appear.
     const ThemeAssets resources = ThemeAssets::from_resources();
     const PicturePreload title_pictures(resources.load_image,
                                         {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
