@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
-#include <QThread>
 #include <QTimer>
 
 #include <random>
@@ -45,20 +44,19 @@ void report_title_frame(ScreenHost& host) {
 #endif
 
 int main(int argc, char** argv) {
-    // Qt takes the first thread that asks for its thread data for the main
-    // thread: this one asks before any worker runs.
-    QThread::currentThread();
     // Work the title screen's first frame needs that can run beside the
-    // application's and the services' set-up goes to workers first.
+    // application's and the services' set-up goes to workers.
     const std::future<void> font_config = load_font_config_early();
+    select_media_backend();
+    const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
     // The title screen's pictures: the full-screen one alone would take
-    // about as long to decode as a bare window needs to appear.
+    // about as long to decode as a bare window needs to appear. Not before
+    // the application exists: decoding reads the plugin paths that making it
+    // resets.
     const ThemeAssets resources = ThemeAssets::from_resources();
     const PicturePreload title_pictures(resources.load_image,
                                         {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
                                          GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
-    select_media_backend();
-    const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
