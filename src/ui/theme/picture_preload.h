@@ -9,10 +9,11 @@
 
 #include "ui/theme/ui_theme.h"
 
-// Pictures decoded on worker threads from the first moments of the program,
-// while the GUI thread sets up the application: the title screen's
-// full-screen picture alone takes about as long to decode as a bare window
-// needs to appear. Only QImage is made off the GUI thread (QPixmap may not).
+// Pictures decoded on worker threads while the GUI thread sets up the
+// services and the first screen: the title screen's full-screen picture
+// alone takes about as long to decode as a bare window needs to appear.
+// Only QImage is made off the GUI thread (QPixmap may not), and only once the
+// application exists (decoding reads the plugin paths that making it resets).
 class PicturePreload {
 public:
     // Starts decoding each of `paths` with `load`, one worker per picture.
