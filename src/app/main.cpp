@@ -49,14 +49,12 @@ int main(int argc, char** argv) {
     const std::future<void> font_config = load_font_config_early();
     select_media_backend();
     const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
-    // The title screen's pictures: the full-screen one alone would take
-    // about as long to decode as a bare window needs to appear. Not before
-    // the application exists: decoding reads the plugin paths that making it
-    // resets.
+    // The title screen's full-screen picture would take about as long to
+    // decode as a bare window needs to appear. (Its small button skins decode
+    // as fast here as on workers of their own.) Not before the application
+    // exists: decoding reads the plugin paths that making it resets.
     const ThemeAssets resources = ThemeAssets::from_resources();
-    const PicturePreload title_pictures(resources.load_image,
-                                        {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
-                                         GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
+    const PicturePreload title_pictures(resources.load_image, {GameConst::BG_HOME_MAIN});
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
