@@ -49,12 +49,14 @@ int main(int argc, char** argv) {
     const std::future<void> font_config = load_font_config_early();
     select_media_backend();
     const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
-    // The title screen's full-screen picture would take about as long to
-    // decode as a bare window needs to appear. (Its small button skins decode
-    // as fast here as on workers of their own.) Not before the application
-    // exists: decoding reads the plugin paths that making it resets.
+    // The title screen's pictures: the full-screen one alone would take
+    // about as long to decode as a bare window needs to appear. Not before
+    // the application exists: decoding reads the plugin paths that making it
+    // resets.
     const ThemeAssets resources = ThemeAssets::from_resources();
-    const PicturePreload title_pictures(resources.load_image, {GameConst::BG_HOME_MAIN});
+    const PicturePreload title_pictures(resources.load_image,
+                                        {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
+                                         GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
     // The first text laid out in a run opens its font face, ~10 ms: here the
     // title buttons' face (22 pt bold, ui/splash/SplashRoot) opens while the
     // title picture is still decoding, instead of after it.
+    // Qt would load a font configuration of its own if the worker's were not
+    // ready; waiting for the worker, which has a head start, is sooner.
+    font_config.wait();
     QFont title_font = QApplication::font();
     title_font.setPointSize(22);
     title_font.setBold(true);
