@@ -44,15 +44,16 @@ void report_title_frame(ScreenHost& host) {
 #endif
 
 int main(int argc, char** argv) {
-    // Work the title screen's first frame needs that can run beside the
-    // application's and the services' set-up goes to workers.
-    const std::future<void> font_config = load_font_config_early();
     select_media_backend();
     const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
+    // Work the title screen's first frame needs that can run beside the
+    // services' set-up goes to workers. Not before the application exists:
+    // making it sets environment variables, which a worker reading them would
+    // trip over.
+    const std::future<void> font_config = load_font_config_early();
     // The title screen's pictures: the full-screen one alone would take
-    // about as long to decode as a bare window needs to appear. Not before
-    // the application exists: decoding reads the plugin paths that making it
-    // resets.
+    // about as long to decode as a bare window needs to appear. (Decoding
+    // also reads the plugin paths that making the application resets.)
     const ThemeAssets resources = ThemeAssets::from_resources();
     const PicturePreload title_pictures(resources.load_image,
                                         {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,

@@ -47,7 +47,8 @@ void apply_game_font(QApplication& app);
 // Loads the font configuration (fontconfig's settings and font caches, some
 // 7 ms) on a worker, so that the first text the window lays out does not
 // load it on the GUI thread; wait for the answer before that text. The
-// answer also waits for the worker when it goes.
+// answer also waits for the worker when it goes. Call it once the
+// environment is set: fontconfig reads it while the worker runs.
 std::future<void> load_font_config_early();
 
 // Music on one looping media player, clicks on sound effects; the two buses
