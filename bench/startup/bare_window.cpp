@@ -1,6 +1,7 @@
 // The baseline of the start-up benchmark: a bare Qt Widgets window of the
-// game's canvas size, reporting its first shown frame as the game's bench
-// build does. The driver hands it the game's scale factor.
+// game's canvas size, reporting its first painted frame as the game's bench
+// build reports the title screen's. The driver hands it the game's scale
+// factor.
 #include <QApplication>
 #include <QWidget>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));
     window.setFixedSize(720, 1280);
-    new FirstFrameReport(window);
+    new FirstFrameReport(window, {&window});
     window.show();
     return app.exec();
 }

@@ -1,8 +1,9 @@
-// Time from starting a process to its first shown window: the game (its
-// bench build, which quits after the first frame) against a bare Qt Widgets
-// window of the same size and scale, started alternately in the same run.
-// Each process gets a fresh empty data directory, so no save is read. The
-// platform is the caller's: QT_QPA_PLATFORM=offscreen, or DISPLAY for X.
+// Time from starting a process to its first painted frame: the game (its
+// bench build, which quits once the title screen, its picture and both
+// buttons, has been painted) against a bare Qt Widgets window of the same
+// size and scale painted for the first time, started alternately in the same
+// run. Each process gets a fresh empty data directory, so no save is read.
+// The platform is the caller's: QT_QPA_PLATFORM=offscreen, or DISPLAY for X.
 //   ./build/bench/startup/startup_bench [--runs=N] [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ long long monotonic_ns() {
 }
 
 struct Launch {
-    double ms = 0.0;     // from just before the spawn to the first shown frame
+    double ms = 0.0;     // from just before the spawn to the reported first paint
     std::string scale;   // the scale factor the program ran at
 };
 
@@ -135,7 +136,7 @@ std::optional<Launch> launch(const std::string& program, const std::optional<std
     const auto at = output.find("first_frame_ns=");
     if (timed_out || at == std::string::npos ||
         std::sscanf(output.c_str() + at, "first_frame_ns=%lld scale=%63s", &frame_ns, scale_text) != 2) {
-        error = program + (timed_out ? ": no first frame in time" : ": no first frame reported") +
+        error = program + (timed_out ? ": no first paint in time" : ": no first paint reported") +
                 "; its error output:\n" + read_text(err_path);
         return std::nullopt;
     }
@@ -156,7 +157,7 @@ struct Figures {
 };
 Figures g_figures;
 
-void BM_FirstWindow(benchmark::State& state) {
+void BM_FirstTitlePaint(benchmark::State& state) {
     std::string error;
     // One untimed start of each warms the file cache, the font cache and the
     // media registry, and tells the scale the game fits itself to.
@@ -209,14 +210,14 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     benchmark::AddCustomContext("QT_QPA_PLATFORM", platform ? platform : "(default)");
     benchmark::AddCustomContext("DISPLAY", display ? display : "(none)");
-    benchmark::RegisterBenchmark("BM_FirstWindow", BM_FirstWindow)
+    benchmark::RegisterBenchmark("BM_FirstTitlePaint", BM_FirstTitlePaint)
         ->Iterations(runs)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_figures.bare_ms > 0) {
-        std::printf("first window: game %.1f ms, bare Qt %.1f ms (medians of %d, scale %s), ratio %.2f\n",
+        std::printf("first paint: game title %.1f ms, bare Qt %.1f ms (medians of %d, scale %s), ratio %.2f\n",
                     g_figures.game_ms, g_figures.bare_ms, runs, g_figures.scale.c_str(),
                     g_figures.game_ms / g_figures.bare_ms);
     }

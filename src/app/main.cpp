@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QTimer>
 
 #include <random>
 
@@ -13,16 +16,48 @@
 #include "ui/platform/display_fit.h"
 #include "ui/platform/qt_platform.h"
 #include "ui/screen_registry.h"
+#include "ui/theme/picture_preload.h"
 #include "ui/theme/ui_theme.h"
 
 #ifdef SECT_REPORT_FIRST_FRAME
-// The start-up benchmark's build: reports the first shown frame and quits.
+// The start-up benchmark's build: reports the first frame that shows the
+// title screen, its picture and both buttons, and quits.
+#include <cstdio>
+#include <cstdlib>
+
 #include "first_frame_report.h"
+#include "ui/kit/cover_picture.h"
+
+namespace {
+void report_title_frame(ScreenHost& host) {
+    QWidget* title = host.current();
+    auto* picture = title ? title->findChild<CoverPicture*>(QStringLiteral("Background")) : nullptr;
+    QWidget* enter = title ? title->findChild<QWidget*>(QStringLiteral("BtnEnterGame")) : nullptr;
+    QWidget* quit = title ? title->findChild<QWidget*>(QStringLiteral("BtnQuitGame")) : nullptr;
+    if (!picture || picture->texture().isNull() || !enter || !quit) {
+        std::fprintf(stderr, "the title screen lacks its picture or a button\n");
+        std::exit(1);
+    }
+    new FirstFrameReport(host, {picture, enter, quit});
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
     select_media_backend();
     const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
+    // Work the title screen's first frame needs that can run beside the
+    // services' set-up goes to workers. Not before the application exists:
+    // making it sets environment variables, which a worker reading them would
+    // trip over.
+    const std::future<void> font_config = load_font_config_early();
+    // The title screen's pictures: the full-screen one alone would take
+    // about as long to decode as a bare window needs to appear. (Decoding
+    // also reads the plugin paths that making the application resets.)
+    const ThemeAssets resources = ThemeAssets::from_resources();
+    const PicturePreload title_pictures(resources.load_image,
+                                        {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
+                                         GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
@@ -37,25 +72,35 @@ int main(int argc, char** argv) {
 
     Services services(Platform{files, wall_clock, ticks, random, audio, images});
     services.start_all();
-    // The theme decodes each picture the first time a screen asks for it.
-    UiTheme theme(services);
+    // The theme decodes each other picture the first time a screen asks for
+    // it.
+    UiTheme theme(services, title_pictures.serve(resources));
 
     GameWindow window(services);
     QtScreenPlatform screen_platform(&window);
     UiContext ui(services, theme, screen_platform, window);
     // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
-    // The window appears at once on its navy backdrop, which the title
-    // picture continues; the title screen follows right after that first
-    // frame: decoding its full-screen picture alone takes about as long as a
-    // bare window needs to appear.
-    after_first_frame(window, [&window, &audio] {
-        window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
-        audio.release_music();
-    });
+    // The first text laid out in a run opens its font face, ~10 ms: here the
+    // title buttons' face (22 pt bold, ui/splash/SplashRoot) opens while the
+    // title picture is still decoding, instead of after it.
+    // Qt would load a font configuration of its own if the worker's were not
+    // ready; waiting for the worker, which has a head start, is sooner.
+    font_config.wait();
+    QFont title_font = QApplication::font();
+    title_font.setPointSize(22);
+    title_font.setBold(true);
+    QFontMetrics(title_font).horizontalAdvance(QStringLiteral("进入仙途退出游戏"));
+    // The window's first frame shows the title screen.
+    window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
 #ifdef SECT_REPORT_FIRST_FRAME
-    new FirstFrameReport(window);
+    report_title_frame(window.host());
 #endif
+    // The media stack loads once that frame is out, a turn of the event loop
+    // later, so that nothing queued by the frame waits for it.
+    after_first_frame(window, [&window, &audio] {
+        QTimer::singleShot(0, &window, [&audio] { audio.release_music(); });
+    });
     window.show();
 
     FrameDriver driver(services.game_loop);

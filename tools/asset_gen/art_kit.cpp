@@ -1,12 +1,14 @@
 #include "art_kit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +206,89 @@ void save_image(const QImage& img, const QString& path, int jpg_quality) {
     const QImage out = img.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (!writer.write(out)) {
         std::fprintf(stderr, "asset_gen: cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        std::exit(1);
+    }
+}
+
+namespace {
+
+void put_be32(QByteArray& out, quint32 v) {
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(bytes, 4);
+}
+
+quint32 png_crc(const QByteArray& bytes) {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xffffffffu;
+    for (char b : bytes) c = table[(c ^ quint8(b)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void put_chunk(QByteArray& out, const char* type, const QByteArray& data) {
+    put_be32(out, quint32(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    out += typed;
+    put_be32(out, png_crc(typed));
+}
+
+// A zlib stream of stored blocks: the header, blocks of at most 65535
+// bytes, and the Adler-32 of the data.
+QByteArray zlib_stored(const QByteArray& data) {
+    QByteArray out("\x78\x01", 2);
+    qsizetype at = 0;
+    do {
+        const qsizetype n = std::min<qsizetype>(65535, data.size() - at);
+        const bool last = at + n == data.size();
+        const char head[5] = {char(last ? 1 : 0), char(n & 0xff), char(n >> 8), char(~n & 0xff), char((~n >> 8) & 0xff)};
+        out.append(head, 5);
+        out.append(data.constData() + at, n);
+        at += n;
+    } while (at < data.size());
+    quint32 a = 1, b = 0;
+    for (char c : data) {
+        a = (a + quint8(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    put_be32(out, (b << 16) | a);
+    return out;
+}
+
+}  // namespace
+
+void save_png_fast_decode(const QImage& img, const QString& path) {
+    const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+    QByteArray rows;
+    rows.reserve(qsizetype(rgb.height()) * (rgb.width() * 3 + 1));
+    for (int y = 0; y < rgb.height(); ++y) {
+        rows.append('\0');  // filter type None
+        rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    }
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    put_be32(header, quint32(rgb.width()));
+    put_be32(header, quint32(rgb.height()));
+    header.append("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, no filter method, no interlace
+    put_chunk(png, "IHDR", header);
+    QByteArray density;  // as the Qt writer notes it
+    put_be32(density, quint32(img.dotsPerMeterX()));
+    put_be32(density, quint32(img.dotsPerMeterY()));
+    density.append('\x01');
+    put_chunk(png, "pHYs", density);
+    put_chunk(png, "IDAT", zlib_stored(rows));
+    put_chunk(png, "IEND", QByteArray());
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
+        std::fprintf(stderr, "asset_gen: cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
 }

@@ -71,6 +71,12 @@ void vignette(QImage& img, const QColor& edge, double strength, double inner = 0
 // failure so a half-written asset set is noticed.
 void save_image(const QImage& img, const QString& path, int jpg_quality = -1);
 
+// Writes an opaque picture as a PNG that decodes several times faster than
+// a compressed one: no row filters and stored (uncompressed) deflate blocks.
+// For the title picture, which the first frame waits for; about four times
+// the bytes. Aborts the run on failure, as save_image.
+void save_png_fast_decode(const QImage& img, const QString& path);
+
 // The system's Noto CJK face at a pixel size: serif bold for titles and
 // plaques, sans for small marks.
 QFont cjk_font(double pixel_size, bool serif = true);

@@ -147,12 +147,16 @@ void paint_veil(Scene& s, const Theme& t) {
     s.p.fillRect(QRectF(0, H - 260, W, 260), bottom);
 }
 
-void finish(Scene& s, const Theme& t, const QString& rel) {
+void finish(Scene& s, const Theme& t, const QString& rel, bool fast_decode = false) {
     paint_veil(s, t);
     s.p.end();
     add_grain(s.img, 0.035, 2.5, t.seed + 99);
     vignette(s.img, t.veil, 0.45, 0.55);
-    save_image(s.img, out_path(rel));
+    if (fast_decode) {
+        save_png_fast_decode(s.img, out_path(rel));
+    } else {
+        save_image(s.img, out_path(rel));
+    }
 }
 
 double flat_top(const Skyline& sky, double x, double half) {
@@ -366,7 +370,9 @@ void make_title() {
     s.p.setFont(cjk_font(17));
     s.p.drawText(seal.adjusted(0, 0, 0, -1), Qt::AlignCenter, QStringLiteral("问道\n长生"));
     s.p.restore();
-    finish(s, t, QStringLiteral("textures/bg/global/bg_SplashRoot.png"));
+    // The title's first frame waits for this picture: it is written to
+    // decode fast.
+    finish(s, t, QStringLiteral("textures/bg/global/bg_SplashRoot.png"), true);
 }
 
 void make_sect_page() {

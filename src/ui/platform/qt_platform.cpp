@@ -1,14 +1,13 @@
 #include "ui/platform/qt_platform.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QFont>
 #include <QImage>
 #include <QImageReader>
-#include <QMediaPlayer>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -17,7 +16,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <fontconfig/fontconfig.h>
+
 #include "common/warning.h"
+#include "ui/platform/media/media_audio.h"
 
 QString asset_resource_path(const std::string& asset_path) {
     QString p = QString::fromStdString(asset_path);
@@ -44,43 +46,43 @@ void apply_game_font(QApplication& app) {
     app.setFont(font);
 }
 
+std::future<void> load_font_config_early() {
+    // Fontconfig is thread-safe; should Qt ask for it before the worker is
+    // done, it loads a configuration of its own and one of the two is kept.
+    return std::async(std::launch::async, [] { FcInit(); });
+}
+
 // ---------------------------------------------------------------------------
 
-namespace {
-float db_to_linear(double db) {
-    if (!std::isfinite(db)) return db < 0 ? 0.0f : 1.0f;
-    return static_cast<float>(std::clamp(std::pow(10.0, db / 20.0), 0.0, 1.0));
-}
-}  // namespace
-
 QtAudioBackend::QtAudioBackend() = default;
+QtAudioBackend::~QtAudioBackend() = default;
 
-QtAudioBackend::~QtAudioBackend() {
-    if (_player) _player->stop();
-    qDeleteAll(_effects);
-}
-
-void QtAudioBackend::start_music(const MusicRequest& request) {
-    if (!_player) {
-        _player = std::make_unique<QMediaPlayer>();
-        _music_output = std::make_unique<QAudioOutput>();
-        _player->setAudioOutput(_music_output.get());
-        QObject::connect(_player.get(), &QMediaPlayer::errorOccurred, [](QMediaPlayer::Error, const QString& text) {
-            push_warning("[音频] 背景音乐无法播放: " + text.toStdString());
-        });
+AudioBackend* QtAudioBackend::media() {
+    if (_load_tried) return _media.get();
+    _load_tried = true;
+    // Beside the program first, then where the build put it.
+    const QString name = QFileInfo(QStringLiteral(SECT_MEDIA_AUDIO_MODULE)).fileName();
+    QLibrary library(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    if (!library.load()) library.setFileName(QStringLiteral(SECT_MEDIA_AUDIO_MODULE));
+    // The module stays loaded for the rest of the run: its code is in use
+    // until the program ends.
+    const auto create = reinterpret_cast<SectCreateMediaAudioFn>(library.resolve(SECT_MEDIA_AUDIO_ENTRY));
+    if (!create) {
+        push_warning("[音频] 无法加载音频模块，游戏将没有声音: " + library.errorString().toStdString());
+        return nullptr;
     }
-    _player->setSource(request.source);
-    _player->setLoops(request.loop ? QMediaPlayer::Infinite : 1);
-    _music_output->setVolume(_music_volume);
-    _player->play();
+    _media.reset(create([](const char* text) { push_warning(text); }));
+    if (_media && _music_db) _media->set_bus_volume_db("Music", *_music_db);
+    if (_media && _sfx_db) _media->set_bus_volume_db("SFX", *_sfx_db);
+    return _media.get();
 }
 
 void QtAudioBackend::play_music(const std::string& path, bool loop) {
-    const MusicRequest request{QUrl(QStringLiteral("qrc") + asset_resource_path(path)), loop};
+    MusicRequest request{asset_resource_path(path).toStdString(), loop};
     if (_music_held) {
-        _pending_music = request;
-    } else {
-        start_music(request);
+        _pending_music = std::move(request);
+    } else if (AudioBackend* m = media()) {
+        m->play_music(request.resource, request.loop);
     }
 }
 
@@ -89,43 +91,30 @@ void QtAudioBackend::hold_music() { _music_held = true; }
 void QtAudioBackend::release_music() {
     _music_held = false;
     if (!_pending_music) return;
-    const MusicRequest request = *_pending_music;
+    const MusicRequest request = std::move(*_pending_music);
     _pending_music.reset();
-    start_music(request);
+    if (AudioBackend* m = media()) m->play_music(request.resource, request.loop);
 }
 
 void QtAudioBackend::stop_music() {
     _pending_music.reset();
-    if (_player) _player->stop();
-}
-
-QSoundEffect* QtAudioBackend::effect_for(const QString& resource) {
-    auto it = _effects.find(resource);
-    if (it != _effects.end()) return it.value();
-    auto* effect = new QSoundEffect();
-    effect->setSource(QUrl(QStringLiteral("qrc") + resource));
-    _effects.insert(resource, effect);
-    return effect;
+    if (_media) _media->stop_music();
 }
 
 void QtAudioBackend::play_sfx(const std::string& path) {
-    // The effect bus plays one sound at a time: a new one cuts the last short.
-    for (QSoundEffect* e : std::as_const(_effects)) e->stop();
-    QSoundEffect* effect = effect_for(asset_resource_path(path));
-    effect->setVolume(_sfx_volume);
-    effect->play();
+    if (AudioBackend* m = media()) m->play_sfx(asset_resource_path(path).toStdString());
 }
 
 void QtAudioBackend::set_bus_volume_db(const std::string& bus, double volume_db) {
     if (bus == "Music") {
-        _music_volume = db_to_linear(volume_db);
-        if (_music_output) _music_output->setVolume(_music_volume);
+        _music_db = volume_db;
     } else if (bus == "SFX") {
-        _sfx_volume = db_to_linear(volume_db);
-        for (QSoundEffect* e : std::as_const(_effects)) e->setVolume(_sfx_volume);
+        _sfx_db = volume_db;
     } else {
         push_warning("[音频] 未知的音频总线: " + bus);
+        return;
     }
+    if (_media) _media->set_bus_volume_db(bus, volume_db);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,15 +10,13 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
 #include "common/game_loop.h"
 #include "common/platform.h"
 
-class QAudioOutput;
-class QMediaPlayer;
-class QSoundEffect;
 class QApplication;
 class QWidget;
 
@@ -46,9 +44,19 @@ void select_media_backend();
 // Japanese variant of the CJK family.
 void apply_game_font(QApplication& app);
 
+// Loads the font configuration (fontconfig's settings and font caches, some
+// 7 ms) on a worker, so that the first text the window lays out does not
+// load it on the GUI thread; wait for the answer before that text. The
+// answer also waits for the worker when it goes. Call it once the
+// environment is set: fontconfig reads it while the worker runs.
+std::future<void> load_font_config_early();
+
 // Music on one looping media player, clicks on sound effects; the two buses
-// are the two volumes. The media player is made at the first music request
-// that is carried out: making it loads the whole media stack.
+// are the two volumes. The media stack is a module of its own
+// (ui/platform/media), loaded at the first sound that is carried out: linked
+// into the program, Qt Multimedia's libraries would load before main. The
+// bus volumes set before then are handed to it when it loads. Without the
+// module the game stays silent, with one developer warning.
 class QtAudioBackend final : public AudioBackend {
 public:
     QtAudioBackend();
@@ -66,18 +74,17 @@ public:
 
 private:
     struct MusicRequest {
-        QUrl source;
+        std::string resource;
         bool loop = true;
     };
-    void start_music(const MusicRequest& request);
-    QSoundEffect* effect_for(const QString& resource);
+    // The loaded media side; nullptr when the module cannot be loaded.
+    AudioBackend* media();
     bool _music_held = false;
     std::optional<MusicRequest> _pending_music;
-    std::unique_ptr<QMediaPlayer> _player;
-    std::unique_ptr<QAudioOutput> _music_output;
-    QHash<QString, QSoundEffect*> _effects;
-    float _music_volume = 1.0f;
-    float _sfx_volume = 1.0f;
+    std::optional<double> _music_db;
+    std::optional<double> _sfx_db;
+    bool _load_tried = false;
+    std::unique_ptr<AudioBackend> _media;
 };
 
 // A picture of the resources. Found by its header, decoded the first time

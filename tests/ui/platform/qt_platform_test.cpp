@@ -134,3 +134,15 @@ TEST(QtPlatform, AfterFirstFrameNeverRunsForAWindowGoneFirst) {
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
 }
+
+// The media stack is a module of its own, loaded at the first sound: a
+// broken or missing build of it would leave the game silent.
+TEST(QtPlatform, TheFirstSoundLoadsTheMediaModuleAndUnknownBusesWarn) {
+    ScopedWarningCapture warnings;
+    QtAudioBackend audio;
+    audio.set_bus_volume_db("Music", -6.0);
+    audio.set_bus_volume_db("Voices", 0.0);
+    EXPECT_TRUE(warnings.contains("[音频] 未知的音频总线: Voices"));
+    audio.play_sfx("assets/audio/sfx/no_such_click.wav");
+    EXPECT_FALSE(warnings.contains("[音频] 无法加载音频模块")) << (warnings.warnings().empty() ? std::string() : warnings.warnings().back());
+}
