@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -119,6 +121,27 @@ QStringList outside_canvas(QWidget* root, QWidget* window) {
                           .arg(r.y())
                           .arg(r.width())
                           .arg(r.height());
+        }
+    }
+    return faults;
+}
+
+// Shown texts and fields that a parent cuts short: the part outside an
+// ancestor's rectangle is never drawn, even inside the canvas.
+QStringList clipped_by_parents(QWidget* root) {
+    QStringList faults;
+    for (QWidget* w : shown_widgets(root)) {
+        if (w == root || in_scrolled_page(w, root)) continue;
+        const bool text = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                          (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().trimmed().isEmpty());
+        if (!text) continue;
+        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+        for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+            const QRect room(p->mapTo(root, QPoint(0, 0)), p->size());
+            if (room.contains(r)) continue;
+            faults << QStringLiteral("%1 (%2 × %3) cut by %4").arg(path_of(w, root)).arg(r.width()).arg(r.height())
+                          .arg(path_of(p, root));
+            break;
         }
     }
     return faults;
@@ -723,6 +746,21 @@ QWidget* open_item_detail(LayoutContractTest& t) {
     return root->active_popup();
 }
 
+// A book's detail, with its effects: the tallest the item detail gets.
+QWidget* open_item_detail_book(LayoutContractTest& t) {
+    WarehouseTabRoot* root = warehouse(t);
+    if (!root) return nullptr;
+    for (const auto& [uid, stack] : t.services().ResourceManager->pavilion_items.items()) {
+        if (ToolUtils::get_dict_bool(stack, "is_manual") &&
+            ToolUtils::get_dict_int(stack, "manual_type", 0) == GameData::MANUAL_TYPE_SKILL) {
+            root->open_item_detail(QString::fromStdString(uid));
+            break;
+        }
+    }
+    t.settle();
+    return root->active_popup();
+}
+
 QWidget* open_warehouse_picker(LayoutContractTest& t) {
     auto* detail = qobject_cast<ItemDetailPopup*>(open_item_detail(t));
     if (!detail) return nullptr;
@@ -931,6 +969,10 @@ std::vector<ContractCase> contract_cases() {
                                "ItemNameLabel", "ItemCountLabel", "ItemTypeLabel"}) +
              under(kItemRight, {"DescTitle", "DescLabel", "EffectTitle", "EffectLabel", "LimitInfo",
                                 "BatchRow/BatchLineEdit", "BottomRow/UseBtn", "BottomRow/SellBtn", "BottomRow/SplitBtn"})},
+        {"ItemDetailBook",
+         open_item_detail_book,
+         under(kItemRight, {"DescLabel", "EffectTitle", "EffectLabel", "LimitInfo", "BatchRow/BatchLineEdit",
+                            "BottomRow/SellBtn"})},
         {"WarehouseDisciplePicker",
          open_warehouse_picker,
          {"MaskBg", "OuterVBox/TopRow/BackBtn", "OuterVBox/TopRow/TitleLabel", "OuterVBox/Scroll/ListVBox"}},
@@ -969,6 +1011,8 @@ TEST_P(LayoutContractTest, ControlsAreThereInsideTheCanvasAndTextsFit) {
     }
     const QStringList outside = outside_canvas(root, &world.window);
     EXPECT_TRUE(outside.isEmpty()) << "outside the canvas:\n  " << outside.join(u"\n  ").toStdString();
+    const QStringList clipped = clipped_by_parents(root);
+    EXPECT_TRUE(clipped.isEmpty()) << "hidden in part by a parent:\n  " << clipped.join(u"\n  ").toStdString();
     const QStringList overlaps = overlapping_texts(root);
     EXPECT_TRUE(overlaps.isEmpty()) << "texts over each other:\n  " << overlaps.join(u"\n  ").toStdString();
     const QStringList cut = cut_texts(root);
