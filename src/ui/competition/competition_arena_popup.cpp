@@ -44,6 +44,7 @@
 #include "ui/theme/style_factories.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
+#include "ui/kit/text_look.h"
 
 namespace {
 
@@ -71,12 +72,6 @@ QLabel* make_label(QWidget* parent, const QString& text, const Color& color, int
     label->setText(text);
     set_label_look(label, color, pixel_size, bold);
     return label;
-}
-
-void set_font_px(QWidget* w, int pixel_size) {
-    QFont font = w->font();
-    font.setPixelSize(pixel_size);
-    w->setFont(font);
 }
 
 StyleBox row_style(bool admitted) {
@@ -234,14 +229,14 @@ void CompetitionArenaPopup::bind_controls() {
     set_label_look(_result_title, UiStyleManager::C_GRADE_RANK_GOLD, 20, true);
     set_label_look(_result_hint, UiStyleManager::C_SCENE_SECT_BATTLE_RESULT, 14);
     if (_close) {
-        set_font_px(_close, 16);
+        set_pixel_size(_close, 16);
         _ctx.theme.apply_secondary_button_styles(_close);
         connect(_close, &QPushButton::clicked, this, [this] { request_close(); });
     }
     for (int i = 0; i < 4; ++i) {
         QPushButton* b = _rank_buttons[i];
         if (!b) continue;
-        set_font_px(b, 16);
+        set_pixel_size(b, 16);
         _ctx.theme.apply_secondary_button_styles(b);
         connect(b, &QPushButton::clicked, this, [this, i] { open_competition(i + 1); });
     }
@@ -252,7 +247,7 @@ void CompetitionArenaPopup::bind_controls() {
         }
     }
     if (_confirm_promote) {
-        set_font_px(_confirm_promote, 18);
+        set_pixel_size(_confirm_promote, 18);
         _ctx.theme.apply_primary_button_styles(_confirm_promote);
         connect(_confirm_promote, &QPushButton::clicked, this, [this] { confirm_promotions(); });
     }
@@ -532,7 +527,7 @@ void CompetitionArenaPopup::open_admission(int target_rank, int places, int qual
             auto* b = new QPushButton(text, row);
             b->setObjectName(name);
             b->setMinimumSize(96, 36);
-            set_font_px(b, 15);
+            set_pixel_size(b, 15);
             _ctx.theme.apply_top_button_styles(b);
             row->layout()->addWidget(b);
             return b;

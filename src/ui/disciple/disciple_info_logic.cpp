@@ -31,6 +31,7 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/ui_theme.h"
+#include "ui/kit/text_look.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ void set_label_color(QLabel* label, const Color& color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, to_qcolor(color));
     label->setPalette(pal);
-}
-
-void set_font_px(QWidget* w, int px) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    w->setFont(font);
 }
 
 template <std::size_t N>
@@ -261,15 +256,15 @@ void DiscipleInfoLogic::prepare_lines() {
         if (!label) continue;
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        set_font_px(label, 17);
+        set_pixel_size(label, 17);
     }
-    if (_name) set_font_px(_name, 20);
+    if (_name) set_pixel_size(_name, 20);
     if (_talent) {
         _talent->setTextFormat(Qt::RichText);
         _talent->setWordWrap(true);
         _talent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         _talent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        set_font_px(_talent, 17);
+        set_pixel_size(_talent, 17);
         set_label_color(_talent, UiStyleManager::C_SEM_TEXT_PRIMARY);
     }
 }
@@ -286,7 +281,7 @@ void DiscipleInfoLogic::prepare_tooltip() {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setMinimumWidth(260 - 20);
-    set_font_px(label, 14);
+    set_pixel_size(label, 14);
     set_label_color(label, UiStyleManager::C_SEM_TEXT_PRIMARY);
     box->addWidget(label);
     popup->hide();
@@ -326,7 +321,7 @@ void DiscipleInfoLogic::prepare_buttons() {
     for (const auto& [btn, signal] : wiring) {
         if (!btn) continue;
         btn->setMinimumHeight(BUTTON_MIN_HEIGHT);
-        set_font_px(btn, 16);
+        set_pixel_size(btn, 16);
         if (_style_manager) _style_manager->apply_top_button_styles(btn);
         connect(btn, &QPushButton::clicked, this, signal);
     }

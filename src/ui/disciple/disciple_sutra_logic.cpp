@@ -22,6 +22,7 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/ui_theme.h"
+#include "ui/kit/text_look.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ void set_label_color(QLabel* label, const Color& color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, to_qcolor(color));
     label->setPalette(pal);
-}
-
-void set_font_px(QWidget* w, int px) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    w->setFont(font);
 }
 
 std::string entry_id(const SkillEntry& e) {
@@ -98,11 +93,11 @@ void DiscipleSutraLogic::setup(QWidget* root_node, UiTheme& style_mgr) {
     }
     if (_tip) {
         _tip->setTextFormat(Qt::RichText);
-        set_font_px(_tip, 16);
+        set_pixel_size(_tip, 16);
         set_label_color(_tip, UiStyleManager::C_SEM_TEXT_PRIMARY);
     }
     if (_tab) {
-        set_font_px(_tab, 17);
+        set_pixel_size(_tab, 17);
         connect(_tab, &QTabBar::currentChanged, this, [this](int index) {
             _cur_sutra_tab = index;
             redraw();
@@ -127,7 +122,7 @@ void DiscipleSutraLogic::add_note(const QString& text, const Color& color) {
     auto* label = new QLabel(text, _list);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    set_font_px(label, 16);
+    set_pixel_size(label, 16);
     set_label_color(label, color);
     _list->layout()->addWidget(label);
     label->show();
@@ -147,7 +142,7 @@ void DiscipleSutraLogic::add_row(const std::string& id, bool is_master, const QS
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    set_font_px(text, 16);
+    set_pixel_size(text, 16);
     set_label_color(text, UiStyleManager::C_SEM_TEXT_PRIMARY);
     QString html = QStringLiteral("<span style=\"color:%1\">%2</span>")
                        .arg(qs(GameData::skill_grade_color(info->grade)), rich_escape(info->name));
@@ -163,7 +158,7 @@ void DiscipleSutraLogic::add_row(const std::string& id, bool is_master, const QS
                                            : kind == STUDYING ? QStringLiteral("StopBtn") : QStringLiteral("StudyBtn"));
     button->setMinimumSize(72, 36);
     if (_style_manager) _style_manager->apply_top_button_styles(button);
-    set_font_px(button, kind == MASTERED ? 13 : 15);
+    set_pixel_size(button, kind == MASTERED ? 13 : 15);
     if (kind == MASTERED) {
         for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed})
             set_font_color_override(button, slot, kBrownText);

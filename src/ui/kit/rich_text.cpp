@@ -41,8 +41,9 @@ QList<ColorRun> split_color_tags(const QString& text) {
         const qsizetype close = name_end < 0 ? -1 : text.indexOf(kClose, name_end + 1);
         const QString name = name_end < 0 ? QString() : text.mid(open + kOpen.size(), name_end - open - kOpen.size());
         const QString inner = close < 0 ? QString() : text.mid(name_end + 1, close - name_end - 1);
+        const auto hex_digit = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
         const bool hex = (name.size() == 7 || name.size() == 9) && name.startsWith(u'#') &&
-                         std::all_of(name.begin() + 1, name.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
+                         std::all_of(name.begin() + 1, name.end(), hex_digit);
         if (close < 0 || !hex || inner.contains(kOpen)) {
             // Not a tag: the bracket is text, look again after it.
             plain += text.mid(at, open + 1 - at);

@@ -19,6 +19,13 @@ void apply_look(QWidget* widget, const Color& color, int pixel_size, const bool*
 
 }  // namespace
 
+void set_pixel_size(QWidget* widget, int pixel_size) {
+    if (!widget) return;
+    QFont font = widget->font();
+    font.setPixelSize(pixel_size);
+    widget->setFont(font);
+}
+
 void set_text_look(QWidget* widget, const Color& color, int pixel_size) {
     if (widget) apply_look(widget, color, pixel_size, nullptr);
 }

@@ -27,15 +27,10 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_factories.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 
 namespace {
 
-
-void set_font_px(QWidget* w, int px) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    w->setFont(font);
-}
 
 // The top-bar look of a log button in its normal, hover and pressed states.
 void set_three_states(QPushButton* btn, const StyleBox& normal, const StyleBox& hover, const StyleBox& pressed,
@@ -104,7 +99,7 @@ void LogScroll::enter_tree() {
 
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    set_font_px(this, 14);
+    set_pixel_size(this, 14);
     document()->setDefaultFont(font());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, to_qcolor(UiStyleManager::C_SCENE_LOG_SYSTEM));
@@ -143,7 +138,7 @@ void LogScroll::enter_tree() {
             set_style_override(btn, StyleSlot::Hover, UiStyleManager::create_top_button_style_hover());
             set_style_override(btn, StyleSlot::Pressed, UiStyleManager::create_top_button_style_pressed());
             set_style_override(btn, StyleSlot::Disabled, UiStyleManager::create_top_button_style_disabled());
-            set_font_px(btn, 12);
+            set_pixel_size(btn, 12);
         }
     }
     style_tabs();

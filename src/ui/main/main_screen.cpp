@@ -62,6 +62,7 @@
 #include "ui/ui_helper.h"
 #include "ui/warehouse/item_picker_popup.h"
 #include "ui/warehouse/warehouse_tab_root.h"
+#include "ui/kit/text_look.h"
 
 namespace {
 
@@ -76,12 +77,6 @@ const std::string_view kPageBackgrounds[MainScreen::PAGE_COUNT] = {
 
 const QString kNavNames[MainScreen::PAGE_COUNT] = {QStringLiteral("Nav宗门"), QStringLiteral("Nav弟子"),
                                                    QStringLiteral("Nav藏经阁"), QStringLiteral("Nav藏宝阁")};
-
-void set_font_px(QWidget* w, int px) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    w->setFont(font);
-}
 
 void set_text_color(QLabel* label, const Color& color) {
     QPalette palette = label->palette();
@@ -228,21 +223,21 @@ void MainScreen::style_controls() {
         set_font_color_override(btn, StyleSlot::Hover, UiStyleManager::C_SEM_TEXT_PRIMARY);
         set_font_color_override(btn, StyleSlot::Pressed, UiStyleManager::C_SEM_TEXT_PRIMARY);
         set_font_color_override(btn, StyleSlot::Disabled, UiStyleManager::C_SEM_TEXT_PRIMARY);
-        set_font_px(btn, 24);
+        set_pixel_size(btn, 24);
     }
     style_nav_buttons();
     if (_status_ling_shi) {
         set_text_color(_status_ling_shi, UiStyleManager::C_BASE_GOLD);
-        set_font_px(_status_ling_shi, 24);
+        set_pixel_size(_status_ling_shi, 24);
     }
     if (_status_date) {
         set_text_color(_status_date, UiStyleManager::C_SEM_TEXT_PRIMARY);
-        set_font_px(_status_date, 24);
+        set_pixel_size(_status_date, 24);
     }
     for (QPushButton* btn : {_btn_settings.data(), _btn_help.data(), _btn_speed.data(), _btn_pause.data()}) {
         if (!btn) continue;
         _ctx.theme.apply_top_button_styles(btn);
-        set_font_px(btn, 18);
+        set_pixel_size(btn, 18);
     }
 }
 
@@ -277,12 +272,12 @@ void MainScreen::create_sect_name_capsule() {
     auto* prefix = new QLabel(QStringLiteral("宗"), capsule);
     prefix->setTextFormat(Qt::PlainText);
     set_text_color(prefix, UiStyleManager::C_BASE_GOLD_LIGHT);
-    set_font_px(prefix, 16);
+    set_pixel_size(prefix, 16);
     auto* name = new QLabel(capsule);
     name->setObjectName(QStringLiteral("SectNameLabel"));
     name->setTextFormat(Qt::PlainText);
     set_text_color(name, UiStyleManager::C_BASE_GRAY_TEXT);
-    set_font_px(name, 16);
+    set_pixel_size(name, 16);
     row->addWidget(prefix);
     row->addWidget(name);
     capsule->setMinimumHeight(36);
@@ -663,8 +658,8 @@ void MainScreen::open_quit_dialog() {
     dialog->setObjectName(QStringLiteral("QuitDialog"));
     dialog->setup(QStringLiteral("退出游戏"), QStringLiteral("是否保存进度并退出游戏？"), QStringLiteral("保存并退出"),
                   QStringLiteral("不保存退出"), 440, 190);
-    if (auto* title = find_control_quiet<QLabel>(dialog, u"ContentPanel/VBoxContainer/TitleLabel")) set_font_px(title, 24);
-    if (auto* tip = find_control_quiet<QLabel>(dialog, u"ContentPanel/VBoxContainer/TipContentLabel")) set_font_px(tip, 18);
+    if (auto* title = find_control_quiet<QLabel>(dialog, u"ContentPanel/VBoxContainer/TitleLabel")) set_pixel_size(title, 24);
+    if (auto* tip = find_control_quiet<QLabel>(dialog, u"ContentPanel/VBoxContainer/TipContentLabel")) set_pixel_size(tip, 18);
     connect(dialog, &PopupConfirmWarn::confirm, this, [this] { on_quit_confirmed(); });
     connect(dialog, &PopupConfirmWarn::cancel, this, [this] {
         if (auto* vm = _ctx.services.MainViewModel.get()) vm->req_quit_game_no_save.emit();
@@ -674,7 +669,7 @@ void MainScreen::open_quit_dialog() {
         auto* back = new QPushButton(QStringLiteral("返回游戏"), row);
         back->setObjectName(QStringLiteral("BtnBack"));
         back->setMinimumSize(90, 34);
-        set_font_px(back, 14);
+        set_pixel_size(back, 14);
         const std::pair<StyleSlot, const char*> looks[3] = {
             {StyleSlot::Normal, "assets/styles/buttons/top_button_normal"},
             {StyleSlot::Hover, "assets/styles/buttons/top_button_hover"},

@@ -3,6 +3,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 
 struct PicturePreload::State {
     std::mutex mutex;

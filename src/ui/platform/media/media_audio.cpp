@@ -19,7 +19,7 @@ float db_to_linear(double db) {
     return static_cast<float>(std::clamp(std::pow(10.0, db / 20.0), 0.0, 1.0));
 }
 
-QUrl resource_url(const std::string& resource) { return QUrl(QStringLiteral("qrc") + QString::fromStdString(resource)); }
+QUrl resource_url(const QString& resource) { return QUrl(QStringLiteral("qrc") + resource); }
 
 // Music on one looping media player, clicks on sound effects; the two buses
 // are the two volumes.
@@ -42,7 +42,7 @@ public:
                                  if (warn) warn(("[音频] 背景音乐无法播放: " + text.toStdString()).c_str());
                              });
         }
-        _player->setSource(resource_url(resource));
+        _player->setSource(resource_url(QString::fromStdString(resource)));
         _player->setLoops(loop ? QMediaPlayer::Infinite : 1);
         _music_output->setVolume(_music_volume);
         _player->play();
@@ -78,7 +78,7 @@ private:
         auto it = _effects.find(resource);
         if (it != _effects.end()) return it.value();
         auto* effect = new QSoundEffect();
-        effect->setSource(QUrl(QStringLiteral("qrc") + resource));
+        effect->setSource(resource_url(resource));
         _effects.insert(resource, effect);
         return effect;
     }
