@@ -13,6 +13,7 @@
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
 #include "ui/main/game_window.h"
+#include "ui/platform/canvas_view.h"
 #include "ui/platform/display_fit.h"
 #include "ui/platform/qt_platform.h"
 #include "ui/screen_registry.h"
@@ -45,7 +46,8 @@ void report_title_frame(ScreenHost& host) {
 
 int main(int argc, char** argv) {
     select_media_backend();
-    const std::unique_ptr<QApplication> app = create_fitted_application(argc, argv);
+    const FittedApplication fitted = create_fitted_application(argc, argv);
+    QApplication* app = fitted.app.get();
     // Work the title screen's first frame needs that can run beside the
     // services' set-up goes to workers. Not before the application exists:
     // making it sets environment variables, which a worker reading them would
@@ -77,7 +79,10 @@ int main(int argc, char** argv) {
     UiTheme theme(services, title_pictures.serve(resources));
 
     GameWindow window(services);
-    QtScreenPlatform screen_platform(&window);
+    // Below factor 1 the window the player sees is a scaled view of the
+    // canvas; it goes before the canvas and hands it back.
+    CanvasHost shown(window, fitted.view_scale);
+    QtScreenPlatform screen_platform(&shown.window(), shown.view_scale());
     UiContext ui(services, theme, screen_platform, window);
     // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
@@ -98,10 +103,10 @@ int main(int argc, char** argv) {
 #endif
     // The media stack loads once that frame is out, a turn of the event loop
     // later, so that nothing queued by the frame waits for it.
-    after_first_frame(window, [&window, &audio] {
+    after_first_frame(shown.window(), [&window, &audio] {
         QTimer::singleShot(0, &window, [&audio] { audio.release_music(); });
     });
-    window.show();
+    shown.show();
 
     FrameDriver driver(services.game_loop);
     // Deferred calls, frame timers and tweens run after each frame.

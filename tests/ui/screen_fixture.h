@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,7 +28,13 @@
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
 #include "ui/main/game_window.h"
+#include "ui/platform/canvas_view.h"
 #include "ui/theme/ui_theme.h"
+
+// The view scale of this run's fit factor (the test main reads it from
+// QT_SCALE_FACTOR): 1 when Qt carries the factor, below 1 when a CanvasView
+// shows the canvas.
+double test_view_scale();
 
 // What a screen test needs: a started game on the fake platform, the theme
 // over the compiled-in resources, a fake screen platform and a shown
@@ -47,15 +57,36 @@ inline void run_seconds(UiContext& ctx, double seconds, double delta = 1.0 / 60.
     }
 }
 
-// Grabs the widget at 720 × 1280 (a widget of another size: at its size)
-// into <build>/screenshots/<name>.png; answers the file's path.
+// The fit factor of this run as a file-name suffix: "" at 1, "@0.84".
+inline std::string fit_suffix() {
+    const double factor = test_view_scale() * QByteArray(qgetenv("QT_SCALE_FACTOR")).toDouble();
+    if (factor <= 0.0 || std::abs(factor - 1.0) < 1e-9) return {};
+    return "@" + QByteArray::number(factor, 'g', 3).toStdString();
+}
+
+// The window the player sees over `widget`: the view of the canvas when one
+// shows it, else the widget itself.
+inline QWidget* shown_window_of(QWidget* widget) {
+    if (auto* view = widget ? qobject_cast<CanvasView*>(widget->graphicsProxyWidget()
+                                                            ? widget->graphicsProxyWidget()->scene()->views().value(0)
+                                                            : nullptr)
+                            : nullptr) {
+        return view;
+    }
+    return widget;
+}
+
+// Grabs the widget as the player sees it at this run's fit factor (the
+// canvas through its view, when one shows it; other widgets at their own
+// size) into <build>/screenshots/<name><fit suffix>.png; answers the file's
+// path.
 inline std::string save_screenshot(QWidget* widget, const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(SECT_BUILD_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / (name + ".png");
+    const std::filesystem::path file = dir / (name + fit_suffix() + ".png");
     if (!widget) return file.string();
     QCoreApplication::processEvents();
-    const QImage shot = widget->grab().toImage();
+    const QImage shot = shown_window_of(widget)->grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(file.string()))) << file;
     return file.string();
 }
@@ -63,16 +94,22 @@ inline std::string save_screenshot(QWidget* widget, const std::string& name) {
 struct ScreenWorld {
     ScreenWorld() {
         services.start_all();
-        window.show();
+        shown.show();
     }
     FakePlatform fake;
     Services services{fake.platform()};
     UiTheme theme{services};
     FakeScreenPlatform platform;
     GameWindow window{services};
+    // The window as the game shows it at this run's fit factor.
+    CanvasHost shown{window, test_view_scale()};
     UiContext ctx{services, theme, platform, window};
 
     ScreenHost& host() { return ctx.host; }
+    // Where presses go as the player makes them: the shown window, at the
+    // device-independent point over a point of the canvas.
+    QWindow* device() { return shown.window().windowHandle(); }
+    QPoint device_point(QPoint canvas_point) const { return shown.to_window(canvas_point); }
     void frame(double delta = 1.0 / 60.0) { run_frame(ctx, delta); }
     void seconds(double s, double delta = 1.0 / 60.0) { run_seconds(ctx, s, delta); }
 };

@@ -40,7 +40,8 @@ std::string format_local_datetime(const ScreenPlatform& platform, std::int64_t u
     return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}", t.year, t.month, t.day, t.hour, t.minute);
 }
 
-QtScreenPlatform::QtScreenPlatform(QWidget* window) : _window(window) {}
+QtScreenPlatform::QtScreenPlatform(QWidget* window, double view_scale)
+    : _window(window), _view_scale(view_scale > 0.0 ? view_scale : 1.0) {}
 
 void QtScreenPlatform::quit_program() { QCoreApplication::quit(); }
 
@@ -53,12 +54,12 @@ QScreen* shown_screen(QWidget* window) {
 
 double QtScreenPlatform::visible_screen_height() const {
     QScreen* s = shown_screen(_window);
-    return s ? s->availableGeometry().height() : 600.0;
+    return s ? s->availableGeometry().height() / _view_scale : 600.0;
 }
 
 double QtScreenPlatform::visible_screen_width() const {
     QScreen* s = shown_screen(_window);
-    return s ? s->availableGeometry().width() : 720.0;
+    return s ? s->availableGeometry().width() / _view_scale : 720.0;
 }
 
 double QtScreenPlatform::safe_area_top_inset() const {

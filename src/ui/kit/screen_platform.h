@@ -46,13 +46,16 @@ struct CivilTime {
 };
 CivilTime civil_from_unix(std::int64_t unix_seconds);
 
-// The real one: QApplication::quit, the primary screen's available geometry
-// (in canvas pixels: Qt's logical pixels, since QT_SCALE_FACTOR fits the
-// canvas), the window's safe-area margins, the system time zone.
+// The real one: QApplication::quit, the window's screen's available geometry
+// in canvas pixels (Qt's logical pixels divided by the scale of the view that
+// shows the canvas, when there is one), the window's safe-area margins, the
+// system time zone.
 class QtScreenPlatform final : public ScreenPlatform {
 public:
-    // window: whose safe area is reported (may be null).
-    explicit QtScreenPlatform(QWidget* window = nullptr);
+    // window: the top-level window the player sees, whose screen and safe
+    // area are reported (may be null); view_scale: the scale of the canvas
+    // within it (below 1 when a view shrinks it).
+    explicit QtScreenPlatform(QWidget* window = nullptr, double view_scale = 1.0);
     void quit_program() override;
     void set_quit_on_back(bool on) override { _quit_on_back = on; }
     bool quit_on_back() const override { return _quit_on_back; }
@@ -64,6 +67,7 @@ public:
 
 private:
     QWidget* _window = nullptr;
+    double _view_scale = 1.0;
     bool _quit_on_back = true;
 };
 

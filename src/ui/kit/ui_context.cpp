@@ -3,6 +3,7 @@
 #include "ui/common/popup_confirm_normal.h"
 #include "ui/common/popup_confirm_warn.h"
 #include "ui/kit/back_dispatcher.h"
+#include "ui/kit/canvas_tool_tip.h"
 #include "ui/kit/cover_picture.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/full_mask.h"
@@ -25,7 +26,8 @@ UiContext::UiContext(Services& services_, UiTheme& theme_, ScreenPlatform& platf
       _frame_end(std::make_unique<FrameEnd>()),
       _loader(std::make_unique<UiLoader>(*this)),
       _ui_helper(std::make_unique<UiHelperState>()),
-      _back(std::make_unique<BackDispatcher>(platform_, window_.host(), window_)) {
+      _back(std::make_unique<BackDispatcher>(platform_, window_.host(), window_)),
+      _tool_tip(std::make_unique<CanvasToolTip>(window_)) {
     _frame_end->set_tree_root(&window);
     host.bind(*this);
     UiLoader& l = *_loader;

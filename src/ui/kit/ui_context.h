@@ -3,6 +3,7 @@
 #include <memory>
 
 class BackDispatcher;
+class CanvasToolTip;
 class FrameEnd;
 class GameWindow;
 class ScreenHost;
@@ -18,7 +19,8 @@ struct UiHelperState;
 // makes one after its window, tests make one over fakes (tests/ui/screen_fixture.h).
 //
 // Making it binds the window's screen host to it, installs the back action
-// on the window and registers the kit's own widget classes in the loader.
+// and the in-canvas tool tips on the window and registers the kit's own
+// widget classes in the loader.
 class UiContext {
 public:
     UiContext(Services& services, UiTheme& theme, ScreenPlatform& platform, GameWindow& window);
@@ -36,10 +38,12 @@ public:
     UiLoader& loader() { return *_loader; }
     UiHelperState& ui_helper() { return *_ui_helper; }
     BackDispatcher& back() { return *_back; }
+    CanvasToolTip& tool_tip() { return *_tool_tip; }
 
 private:
     std::unique_ptr<FrameEnd> _frame_end;
     std::unique_ptr<UiLoader> _loader;
     std::unique_ptr<UiHelperState> _ui_helper;
     std::unique_ptr<BackDispatcher> _back;
+    std::unique_ptr<CanvasToolTip> _tool_tip;
 };

@@ -15,7 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#include <fmt/printf.h>
+
 #include "common/warning.h"
+#include "ui/platform/canvas_view.h"
 #include "ui/platform/qt_platform.h"
 
 double canvas_fit_factor(QSize available) {
@@ -172,9 +175,10 @@ bool estimate_matches(const ScreenEstimate& estimate, const QScreen& screen, dou
 
 namespace {
 
-// Sets QT_SCALE_FACTOR and answers the factor as Qt will read it.
-double set_scale_factor(double factor) {
-    const QByteArray text = QByteArray::number(factor, 'f', 2);
+// Sets QT_SCALE_FACTOR to the part of the fit Qt carries out and answers the
+// factor as Qt will read it (two decimals).
+double set_scale_factor(double qt_scale) {
+    const QByteArray text = QByteArray::number(qt_scale, 'f', 2);
     qputenv("QT_SCALE_FACTOR", text);
     return text.toDouble();
 }
@@ -194,10 +198,27 @@ double probe_fit_factor(int argc, char** argv) {
     return canvas_fit_factor(available);
 }
 
+FittedApplication make_application(int& argc, char** argv, double factor) {
+    const CanvasFit fit = split_canvas_fit(factor);
+    FittedApplication fitted;
+    fitted.qt_scale = set_scale_factor(fit.qt_scale);
+    fitted.view_scale = fit.view_scale;
+    fitted.app = std::make_unique<QApplication>(argc, argv);
+    return fitted;
+}
+
 }  // namespace
 
-std::unique_ptr<QApplication> create_fitted_application(int& argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return std::make_unique<QApplication>(argc, argv);
+FittedApplication create_fitted_application(int& argc, char** argv) {
+    // A factor the user chose is carried out the same way as a fitted one.
+    const QByteArray chosen = qgetenv("QT_SCALE_FACTOR");
+    if (!chosen.isEmpty()) {
+        bool ok = false;
+        const double factor = chosen.toDouble(&ok);
+        if (ok && factor > 0.0) return make_application(argc, argv, factor);
+        push_warning(fmt::sprintf("[显示] QT_SCALE_FACTOR 不是正数: %s", chosen.toStdString()));
+        qunsetenv("QT_SCALE_FACTOR");
+    }
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -213,18 +234,17 @@ std::unique_ptr<QApplication> create_fitted_application(int& argc, char** argv) 
     if (estimate) {
         const std::vector<char*> original(argv, argv + argc);
         const int original_argc = argc;
-        const double factor = set_scale_factor(canvas_fit_factor(estimate->logical_available()));
-        auto app = std::make_unique<QApplication>(argc, argv);
+        FittedApplication fitted = make_application(argc, argv, canvas_fit_factor(estimate->logical_available()));
         const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen && estimate_matches(*estimate, *screen, factor)) return app;
+        if (screen && estimate_matches(*estimate, *screen, fitted.qt_scale)) return fitted;
         push_warning("[显示] 预估的屏幕与 Qt 的屏幕不符，改用探测适配画布");
-        app.reset();
+        fitted.app.reset();
         qunsetenv("QT_SCALE_FACTOR");
         // The application trimmed Qt's options from the arguments; the next
         // one gets them all again.
         std::copy(original.begin(), original.end(), argv);
         argc = original_argc;
     }
-    set_scale_factor(probe_fit_factor(argc, argv));
-    return std::make_unique<QApplication>(argc, argv);
+    qputenv("QT_SCALE_FACTOR", "1");
+    return make_application(argc, argv, probe_fit_factor(argc, argv));
 }

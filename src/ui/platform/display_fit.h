@@ -12,8 +12,9 @@
 class QApplication;
 class QScreen;
 
-// Fitting the 720 × 1280 canvas to the screen through QT_SCALE_FACTOR, which
-// Qt reads once, when the application object is made. The screen is read
+// Fitting the 720 × 1280 canvas to the screen: through QT_SCALE_FACTOR, which
+// Qt reads once, when the application object is made, for factors of 1 and
+// more; through a scaled view below 1. The screen is read
 // cheaply from the platform before that (a few X requests, or the offscreen
 // platform's fixed screen) and checked against Qt's own screen once the one
 // application exists; only when that cannot be done, or the check fails, is
@@ -56,7 +57,13 @@ std::optional<ScreenEstimate> xcb_screen_estimate(std::shared_ptr<void>& connect
 // device-pixel ratio and the same available area up to Qt's rounding.
 bool estimate_matches(const ScreenEstimate& estimate, const QScreen& screen, double scale_factor);
 
-// The game's one QApplication, with QT_SCALE_FACTOR set so the canvas fits
-// the primary screen unless the user set it. argc must outlive the
-// application, as QApplication requires.
-std::unique_ptr<QApplication> create_fitted_application(int& argc, char** argv);
+// The game's one QApplication, made so that the canvas fits the primary
+// screen (or at the QT_SCALE_FACTOR the user set): Qt scales by qt_scale,
+// and a view_scale below 1 is left to CanvasView (canvas_view.h). argc must
+// outlive the application, as QApplication requires.
+struct FittedApplication {
+    std::unique_ptr<QApplication> app;
+    double qt_scale = 1.0;
+    double view_scale = 1.0;
+};
+FittedApplication create_fitted_application(int& argc, char** argv);

@@ -5,6 +5,7 @@
 // writes its picture to build/screenshots/contract_<case>.png.
 
 #include "ui/main/main_screen_fixture.h"
+#include "ui/picture_compare.h"
 
 #include "data/game_const.h"
 #include "data/game_data_items.h"
@@ -993,6 +994,15 @@ TEST_P(LayoutContractTest, ControlsAreThereInsideTheCanvasAndTextsFit) {
         QCoreApplication::processEvents();
     }
     save_screenshot(&world.window, std::string("contract_") + c.name);
+    // Through the scaled view the player sees the canvas as it is at factor
+    // 1, only smaller: nothing missing, cut or moved.
+    if (CanvasView* view = world.shown.view()) {
+        const PictureDifference d = scaled_picture_difference(world.window.grab().toImage(), view->grab().toImage());
+        // Smooth scaling moves the mean by a few thousandths and a block by a
+        // few hundredths; a card painted past its list's edge was 0.19.
+        EXPECT_LE(d.mean, 0.015) << "the view's picture is not the canvas scaled";
+        EXPECT_LE(d.worst_block, 0.08) << "a part of the view's picture is not the canvas scaled";
+    }
 
     for (const QString& path : c.paths) {
         EXPECT_NE(find_widget_quiet(layout_root(root), path), nullptr) << "missing control: " << path.toStdString();

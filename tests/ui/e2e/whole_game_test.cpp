@@ -289,11 +289,12 @@ protected:
             const QPoint from = vp->rect().center();
             const QPoint to = from + (from - window_point());
             const QPoint step = (to - from) / 8;
-            QWindow* w = world.window.windowHandle();
+            QWindow* w = world.device();
+            auto at = [&](QPoint p) { return world.device_point(vp->mapTo(&world.window, p)); };
             world.fake.ticks.advance(1000);
-            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, vp->mapTo(&world.window, from));
-            for (int i = 1; i <= 8; ++i) QTest::mouseMove(w, vp->mapTo(&world.window, from + step * i));
-            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, vp->mapTo(&world.window, from + step * 8));
+            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at(from));
+            for (int i = 1; i <= 8; ++i) QTest::mouseMove(w, at(from + step * i));
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at(from + step * 8));
             world.frame();
         }
         const QPoint at = window_point();

@@ -19,7 +19,7 @@ inline void tap(ScreenWorld& world, QWidget* target, QPoint local = QPoint(-1, -
     ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString();
     if (local.x() < 0) local = target->rect().center();
     const QPoint at = target->mapTo(&world.window, local);
-    QTest::mouseClick(world.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(world.device(), Qt::LeftButton, Qt::NoModifier, world.device_point(at));
 }
 
 // A slot file holding a game at `total_months`, last played at `last_play`.

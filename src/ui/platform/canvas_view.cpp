@@ -1,0 +1,121 @@
+#include "ui/platform/canvas_view.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The proxy of the canvas. Qt's own proxy paints the canvas with the
+// scene's painter, and a widget with a graphics effect (a card's shadow, a
+// fade) then sets its clip in the wrong place: it paints over its parents'
+// edges (a card past the end of its scrolling list) or, under a scaled
+// painter, loses its frame. Painted onto a picture of its own, as a window's
+// backing store is, the canvas draws as it does at factor 1; that picture is
+// what the item cache keeps and the view scales.
+class CanvasProxy final : public QGraphicsProxyWidget {
+public:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        QWidget* canvas = widget();
+        if (!canvas) return;
+        const QRect exposed = (option->exposedRect & rect()).toAlignedRect();
+        if (exposed.isEmpty()) return;
+        if (_picture.size() != exposed.size()) _picture = QImage(exposed.size(), QImage::Format_ARGB32_Premultiplied);
+        _picture.fill(Qt::transparent);
+        canvas->render(&_picture, QPoint(), QRegion(exposed), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter->drawImage(exposed.topLeft(), _picture);
+    }
+
+private:
+    QImage _picture;
+};
+
+}  // namespace
+
+CanvasFit split_canvas_fit(double factor) {
+    if (!(factor > 0.0)) return {};
+    if (factor >= 1.0) return CanvasFit{factor, 1.0};
+    return CanvasFit{1.0, factor};
+}
+
+CanvasView::CanvasView(QWidget& canvas, double scale, QWidget* parent)
+    : QGraphicsView(parent), _canvas(&canvas), _scene(new QGraphicsScene(this)) {
+    setWindowTitle(canvas.windowTitle());
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing | QPainter::Antialiasing);
+    setBackgroundBrush(Qt::black);
+    // The canvas is opaque and fills the scene.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
+    // Touches reach the canvas's own controls (the sect map's pinch) only
+    // when the proxy takes them.
+    canvas.setAttribute(Qt::WA_AcceptTouchEvents);
+    _proxy = new CanvasProxy;
+    _proxy->setWidget(&canvas);
+    _scene->addItem(_proxy);
+    _proxy->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    _proxy->setAcceptTouchEvents(true);
+    _scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(canvas.size())));
+    setScene(_scene);
+    // Keys (the back action) go to the canvas's focus control.
+    _scene->setFocusItem(_proxy);
+    setFocusPolicy(Qt::StrongFocus);
+    set_scale(scale);
+}
+
+CanvasView::~CanvasView() {
+    // The proxy would free the canvas with the scene; it is its owner's.
+    if (_canvas && _proxy->widget() == _canvas) {
+        _canvas->hide();
+        _proxy->setWidget(nullptr);
+    }
+}
+
+void CanvasView::set_scale(double scale) {
+    _scale = std::clamp(scale, 0.05, 1.0);
+    const QSizeF canvas_size = _scene->sceneRect().size();
+    // Whole device-independent pixels, and the canvas stretched to fill them
+    // exactly: no seam of background at the right or bottom edge.
+    const QSize size(std::max(1, int(std::lround(canvas_size.width() * _scale))),
+                     std::max(1, int(std::lround(canvas_size.height() * _scale))));
+    setTransform(QTransform::fromScale(size.width() / canvas_size.width(), size.height() / canvas_size.height()));
+    setFixedSize(size);
+}
+
+QPoint CanvasView::to_view(QPointF canvas_point) const { return mapFromScene(canvas_point); }
+
+QPointF CanvasView::to_canvas(QPoint view_point) const { return mapToScene(view_point); }
+
+CanvasHost::CanvasHost(QWidget& canvas, double view_scale) : _canvas(canvas) {
+    if (view_scale < 1.0) _view = std::make_unique<CanvasView>(canvas, view_scale);
+}
+
+CanvasHost::~CanvasHost() = default;
+
+QWidget& CanvasHost::window() const { return _view ? static_cast<QWidget&>(*_view) : _canvas; }
+
+double CanvasHost::view_scale() const { return _view ? _view->scale() : 1.0; }
+
+void CanvasHost::show() {
+    QWidget& top = window();
+    if (const QScreen* screen = top.screen()) {
+        const QRect area = screen->availableGeometry();
+        top.move(area.left() + std::max(0, (area.width() - top.width()) / 2), area.top());
+    }
+    top.show();
+    if (_view) _view->setFocus();
+}
+
+QPoint CanvasHost::to_window(QPointF canvas_point) const {
+    return _view ? _view->to_view(canvas_point) : canvas_point.toPoint();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
+
+#include <memory>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+
+// How a fit factor is carried out. Qt's painter does not scale below a
+// device pixel ratio of 1, so QT_SCALE_FACTOR serves factors of 1 and more
+// (sharp text); a smaller factor shows the canvas through CanvasView.
+struct CanvasFit {
+    double qt_scale = 1.0;    // QT_SCALE_FACTOR
+    double view_scale = 1.0;  // the view's transform; 1: no view
+};
+CanvasFit split_canvas_fit(double factor);
+
+// The 720 × 1280 canvas scaled below 1: the canvas widget inside a proxy in a
+// scene, shown by a frameless view without scroll bars. The proxy paints the
+// canvas at its own size into an item cache that the view draws scaled:
+// graphics effects (shadows, fades) paint wrong under a scaled painter and
+// right this way, and a repaint costs about a third more than at factor 1.
+// The view maps presses, the wheel and touches back to the canvas, and
+// windows that canvas controls open (drop-down lists) embed as proxies of
+// their own, scaled with it.
+//
+// The canvas stays its owner's: the view hands it back when it goes.
+class CanvasView final : public QGraphicsView {
+    Q_OBJECT
+public:
+    // canvas: a parentless widget, not yet shown.
+    CanvasView(QWidget& canvas, double scale, QWidget* parent = nullptr);
+    ~CanvasView() override;
+    CanvasView(const CanvasView&) = delete;
+    CanvasView& operator=(const CanvasView&) = delete;
+
+    double scale() const { return _scale; }
+    // Rescales and resizes the view to the canvas at that scale.
+    void set_scale(double scale);
+
+    QWidget* canvas() const { return _canvas; }
+    QGraphicsProxyWidget* proxy() const { return _proxy; }
+
+    // The view's own (device-independent) point over a canvas point, and
+    // back.
+    QPoint to_view(QPointF canvas_point) const;
+    QPointF to_canvas(QPoint view_point) const;
+
+private:
+    QPointer<QWidget> _canvas;
+    QGraphicsScene* _scene;
+    QGraphicsProxyWidget* _proxy;
+    double _scale = 1.0;
+};
+
+// The window the player sees: the canvas itself at a view scale of 1 (Qt
+// scales it by QT_SCALE_FACTOR), or a CanvasView of it below.
+class CanvasHost {
+public:
+    CanvasHost(QWidget& canvas, double view_scale);
+    ~CanvasHost();
+    CanvasHost(const CanvasHost&) = delete;
+    CanvasHost& operator=(const CanvasHost&) = delete;
+
+    // The top-level window.
+    QWidget& window() const;
+    // nullptr at a view scale of 1.
+    CanvasView* view() const { return _view.get(); }
+    double view_scale() const;
+
+    // Shows the window inside its screen's available area: at its top,
+    // centred across.
+    void show();
+    // The top-level window's own point over a canvas point.
+    QPoint to_window(QPointF canvas_point) const;
+
+private:
+    QWidget& _canvas;
+    std::unique_ptr<CanvasView> _view;
+};
