@@ -92,7 +92,9 @@ inline std::string save_screenshot(QWidget* widget, const std::string& name) {
 }
 
 struct ScreenWorld {
-    ScreenWorld() {
+    // view_scale: below 1, the window shows through a CanvasView of that
+    // scale (the run's own by default).
+    explicit ScreenWorld(double view_scale = test_view_scale()) : shown(window, view_scale) {
         services.start_all();
         shown.show();
     }
@@ -102,7 +104,7 @@ struct ScreenWorld {
     FakeScreenPlatform platform;
     GameWindow window{services};
     // The window as the game shows it at this run's fit factor.
-    CanvasHost shown{window, test_view_scale()};
+    CanvasHost shown;
     UiContext ctx{services, theme, platform, window};
 
     ScreenHost& host() { return ctx.host; }

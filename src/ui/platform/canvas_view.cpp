@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/warning.h"
+#include "ui/platform/display_fit.h"
+
 namespace {
 
 // The proxy of the canvas. Qt's own proxy paints the canvas with the
@@ -108,12 +111,47 @@ double CanvasHost::view_scale() const { return _view ? _view->scale() : 1.0; }
 
 void CanvasHost::show() {
     QWidget& top = window();
-    if (const QScreen* screen = top.screen()) {
-        const QRect area = screen->availableGeometry();
-        top.move(area.left() + std::max(0, (area.width() - top.width()) / 2), area.top());
-    }
+    if (const QScreen* screen = top.screen()) fit_into(screen->availableGeometry(), QMargins());
+    // The window manager's frame is known once it has framed the window.
+    top.installEventFilter(this);
     top.show();
     if (_view) _view->setFocus();
+}
+
+void CanvasHost::fit_into(const QRect& available, const QMargins& frame) {
+    QWidget& top = window();
+    if (_view && frame != _fitted_frame) {
+        const QSize room = available.size().shrunkBy(frame);
+        const double fit = canvas_fit_factor(room);
+        // Only ever smaller: a frame that shrinks again leaves the window be.
+        if (fit < _view->scale()) _view->set_scale(fit);
+    }
+    _fitted_frame = frame;
+    // move() places a window's frame: its top left at the area's.
+    top.move(available.topLeft());
+}
+
+bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window() || (event->type() != QEvent::Move && event->type() != QEvent::Show)) return false;
+    QWidget& top = window();
+    const QScreen* screen = top.screen();
+    if (!screen) return false;
+    const QRect outer = top.frameGeometry();
+    const QRect inner = top.geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (frame == _fitted_frame || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) {
+        return false;
+    }
+    const QRect available = screen->availableGeometry();
+    if (available.contains(outer) && !_view) return false;
+    if (!_view && !available.contains(outer)) {
+        push_warning("[显示] 窗口连边框超出屏幕可用区域");
+        _fitted_frame = frame;
+        return false;
+    }
+    fit_into(available, frame);
+    return false;
 }
 
 QPoint CanvasHost::to_window(QPointF canvas_point) const {

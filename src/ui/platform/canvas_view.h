@@ -3,7 +3,9 @@
 #include <QGraphicsView>
 #include <QPoint>
 #include <QPointF>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 
@@ -58,11 +60,15 @@ private:
 };
 
 // The window the player sees: the canvas itself at a view scale of 1 (Qt
-// scales it by QT_SCALE_FACTOR), or a CanvasView of it below.
-class CanvasHost {
+// scales it by QT_SCALE_FACTOR), or a CanvasView of it below. It opens at
+// the top left of its screen's available area; when the window
+// manager's frame then proves larger than the fit allowed for, a view
+// shrinks to fit the whole window, frame included.
+class CanvasHost final : public QObject {
+    Q_OBJECT
 public:
     CanvasHost(QWidget& canvas, double view_scale);
-    ~CanvasHost();
+    ~CanvasHost() override;
     CanvasHost(const CanvasHost&) = delete;
     CanvasHost& operator=(const CanvasHost&) = delete;
 
@@ -72,13 +78,19 @@ public:
     CanvasView* view() const { return _view.get(); }
     double view_scale() const;
 
-    // Shows the window inside its screen's available area: at its top,
-    // centred across.
     void show();
     // The top-level window's own point over a canvas point.
     QPoint to_window(QPointF canvas_point) const;
 
+    // Places the window in the available area and, for a view, fits it with
+    // its frame (margins in the window system's logical pixels) into it.
+    void fit_into(const QRect& available, const QMargins& frame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget& _canvas;
     std::unique_ptr<CanvasView> _view;
+    QMargins _fitted_frame;
 };

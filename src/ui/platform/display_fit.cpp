@@ -10,9 +10,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fmt/printf.h>
@@ -33,6 +35,11 @@ double canvas_fit_factor(QSize available) {
 QSize ScreenEstimate::logical_available() const {
     // As Qt scales a size from pixels: each side divided and rounded.
     return available_pixels * (1.0 / dpi_factor);
+}
+
+QSize ScreenEstimate::logical_fit_area() const {
+    const QSize frame(frame_pixels.left() + frame_pixels.right(), frame_pixels.top() + frame_pixels.bottom());
+    return (available_pixels - frame).expandedTo(QSize(0, 0)) * (1.0 / dpi_factor);
 }
 
 std::string predicted_platform(const QStringList& arguments, const EnvLookup& env) {
@@ -91,6 +98,67 @@ int xft_dpi(const QByteArray& resources) {
     return 0;
 }
 
+xcb_atom_t intern_reply(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+    XcbReply atom(xcb_intern_atom_reply(c, cookie, nullptr));
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window manager named on the root, if one runs.
+bool window_manager_runs(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
+    if (check == XCB_ATOM_NONE) return false;
+    XcbReply value(xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return value && value->type == XCB_ATOM_WINDOW && value->value_len >= 1;
+}
+
+// Asks the window manager which frame it would give a new window: a window
+// of our own, never mapped, and the answer as a property change on it.
+QMargins requested_frame_extents(xcb_connection_t* c, const xcb_screen_t* screen, xcb_atom_t request,
+                                 xcb_atom_t extents) {
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return {};
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t mask_values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 720, 1280, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, mask_values);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = request;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    QMargins frame;
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            answered = change->window == probe && change->atom == extents;
+        }
+        std::free(event);
+    }
+    if (answered) {
+        XcbReply value(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        if (value && value->type == XCB_ATOM_CARDINAL && value->format == 32 && value->value_len >= 4) {
+            const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(value.reply));
+            // left, right, top, bottom; a frame of more than a quarter of
+            // the screen is no frame.
+            const auto sane = [](uint32_t v) { return v <= 4096 ? int(v) : 0; };
+            frame = QMargins(sane(e[0]), sane(e[2]), sane(e[1]), sane(e[3]));
+        }
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return frame;
+}
+
 }  // namespace
 
 std::optional<ScreenEstimate> xcb_screen_estimate(std::shared_ptr<void>& connection) {
@@ -108,7 +176,13 @@ std::optional<ScreenEstimate> xcb_screen_estimate(std::shared_ptr<void>& connect
     // Every request goes out before the first reply is awaited.
     xcb_prefetch_extension_data(c, &xcb_randr_id);
     static constexpr char kWorkArea[] = "_NET_WORKAREA";
+    static constexpr char kWmCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    static constexpr char kFrameRequest[] = "_NET_REQUEST_FRAME_EXTENTS";
+    static constexpr char kFrameExtents[] = "_NET_FRAME_EXTENTS";
     const auto atom_cookie = xcb_intern_atom(c, 1, std::strlen(kWorkArea), kWorkArea);
+    const auto check_cookie = xcb_intern_atom(c, 1, std::strlen(kWmCheck), kWmCheck);
+    const auto request_cookie = xcb_intern_atom(c, 1, std::strlen(kFrameRequest), kFrameRequest);
+    const auto extents_cookie = xcb_intern_atom(c, 1, std::strlen(kFrameExtents), kFrameExtents);
     const auto resources_cookie = xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
     const auto version_cookie = xcb_randr_query_version(c, 1, 5);
 
@@ -157,7 +231,12 @@ std::optional<ScreenEstimate> xcb_screen_estimate(std::shared_ptr<void>& connect
         dpi = xft_dpi(QByteArray(static_cast<const char*>(xcb_get_property_value(resources.reply)),
                                  xcb_get_property_value_length(resources.reply)));
     }
-    return ScreenEstimate{available.size(), dpi > 0 ? dpi / 96.0 : 1.0};
+    QMargins frame;
+    const xcb_atom_t check = intern_reply(c, check_cookie);
+    const xcb_atom_t request = intern_reply(c, request_cookie);
+    const xcb_atom_t extents = intern_reply(c, extents_cookie);
+    if (window_manager_runs(c, root, check)) frame = requested_frame_extents(c, screen, request, extents);
+    return ScreenEstimate{available.size(), dpi > 0 ? dpi / 96.0 : 1.0, frame};
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +313,7 @@ FittedApplication create_fitted_application(int& argc, char** argv) {
     if (estimate) {
         const std::vector<char*> original(argv, argv + argc);
         const int original_argc = argc;
-        FittedApplication fitted = make_application(argc, argv, canvas_fit_factor(estimate->logical_available()));
+        FittedApplication fitted = make_application(argc, argv, canvas_fit_factor(estimate->logical_fit_area()));
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen && estimate_matches(*estimate, *screen, fitted.qt_scale)) return fitted;
         push_warning("[显示] 预估的屏幕与 Qt 的屏幕不符，改用探测适配画布");

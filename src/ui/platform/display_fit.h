@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMargins>
 #include <QSize>
 #include <QStringList>
 
@@ -31,9 +32,15 @@ double canvas_fit_factor(QSize available);
 struct ScreenEstimate {
     QSize available_pixels;
     double dpi_factor = 1.0;
+    // The frame the window manager puts round a window, in the platform's
+    // pixels; none without one.
+    QMargins frame_pixels;
 
     // The available area as a Qt application without QT_SCALE_FACTOR sees it.
     QSize logical_available() const;
+    // What of it the canvas may fill: the available area less the frame, so
+    // that the whole window, title bar included, fits.
+    QSize logical_fit_area() const;
 };
 
 // The platform Qt will open for these arguments and this environment, when
@@ -46,7 +53,10 @@ std::string predicted_platform(const QStringList& arguments, const EnvLookup& en
 // The fixed screen of Qt's offscreen platform.
 ScreenEstimate offscreen_screen_estimate();
 // The primary screen of the X server in DISPLAY, read over a connection of
-// our own; nothing when there is no server or it cannot be told. The
+// our own, with the frame its window manager will give the window (asked of
+// a window that is never shown, as _NET_REQUEST_FRAME_EXTENTS asks; none
+// without a window manager or when it does not answer within a tenth of a
+// second); nothing when there is no server or it cannot be told. The
 // connection stays open while `connection` holds it: a bare X server (Xvfb)
 // resets when its last client leaves, and a connection made meanwhile (Qt's
 // own, next) waits that out.

@@ -30,6 +30,14 @@ TEST(DisplayFit, EstimateGivesTheSizeQtShowsAtItsDpi) {
     EXPECT_EQ((ScreenEstimate{{1920, 1080}, 1.0}).logical_available(), QSize(1920, 1080));
     EXPECT_EQ((ScreenEstimate{{1920, 1030}, 1.25}).logical_available(), QSize(1536, 824));
     EXPECT_EQ((ScreenEstimate{{1081, 1919}, 2.0}).logical_available(), QSize(541, 960));  // rounded
+    // The window manager's frame comes off what the canvas may fill: on a
+    // 1080p monitor with a 37-pixel title bar the fit is 0.81, not 0.84.
+    const ScreenEstimate framed{{1920, 1080}, 1.0, QMargins(1, 37, 1, 1)};
+    EXPECT_EQ(framed.logical_available(), QSize(1920, 1080));
+    EXPECT_EQ(framed.logical_fit_area(), QSize(1918, 1042));
+    EXPECT_DOUBLE_EQ(canvas_fit_factor(framed.logical_fit_area()), 0.81);
+    EXPECT_EQ((ScreenEstimate{{1920, 1080}, 1.25, QMargins(0, 50, 0, 0)}).logical_fit_area(), QSize(1536, 824));
+    EXPECT_EQ((ScreenEstimate{{100, 100}, 1.0, QMargins(0, 200, 0, 0)}).logical_fit_area(), QSize(100, 0));
 }
 
 TEST(DisplayFit, ThePlatformIsPredictedOnlyWhenItIsCertain) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
+#include <QWindow>
 
 #include <string>
 #include <utility>
@@ -289,6 +290,68 @@ TEST_F(SectMapTest, NothingIsTakenBeforeTheFit) {
     EXPECT_FALSE(fresh->is_ready());
     frame();
     EXPECT_TRUE(fresh->is_ready());
+}
+
+// The map on a 1080p monitor: shown through the scaled view, the player's
+// drag, double-click and pinch arrive at the view's own points and must move
+// the map as far in canvas pixels as at factor 1.
+class SectMapThroughTheViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(world.shown.view(), nullptr);
+        page = SectTabRoot::create(world.ctx, &world.window);
+        ASSERT_NE(page, nullptr);
+        page->setGeometry(0, 0, 720, 1280);
+        page->show();
+        panel = page->map_panel();
+        ASSERT_NE(panel, nullptr);
+        world.fake.ticks.advance(100000);
+        world.frame();
+        ASSERT_TRUE(panel->is_ready());
+    }
+    QPoint device(QPointF canvas_point) const { return world.device_point(canvas_point.toPoint()); }
+
+    ScreenWorld world{0.84};
+    SectTabRoot* page = nullptr;
+    SectSandBoxPanel* panel = nullptr;
+    static inline QPointingDevice* touch_device = QTest::createTouchDevice();
+};
+
+TEST_F(SectMapThroughTheViewTest, DragDoubleClickAndPinchMoveTheMapAsAtFactorOne) {
+    QWindow* w = world.device();
+    // A drag of 200 canvas pixels to the right, in steps.
+    const QPointF start = panel->map_position();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, device(QPointF(200, 600)));
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, device(QPointF(200 + 20 * i, 600)));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, device(QPointF(400, 600)));
+    EXPECT_NEAR(panel->map_position().x() - start.x(), 200, 2.5);
+
+    // A double-click zooms in around the point under it.
+    world.fake.ticks.advance(1000);
+    const QPointF at(360, 640);
+    const QPointF map_point = panel->window_to_map(at);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, device(at));
+    world.fake.ticks.advance(150);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, device(at));
+    EXPECT_DOUBLE_EQ(panel->current_scale(), 2.0);
+    const QPointF still = panel->window_to_map(at);
+    EXPECT_NEAR(still.x(), map_point.x(), 2.0);
+    EXPECT_NEAR(still.y(), map_point.y(), 2.0);
+    world.fake.ticks.advance(150);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, device(at));
+    world.fake.ticks.advance(150);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, device(at));
+    EXPECT_DOUBLE_EQ(panel->current_scale(), panel->min_scale());
+
+    // Two fingers 200 canvas pixels apart spread to 400: twice the scale.
+    world.fake.ticks.advance(1000);
+    const double before = panel->current_scale();
+    QTest::touchEvent(w, touch_device).press(1, device(QPointF(260, 640))).press(2, device(QPointF(460, 640)));
+    ASSERT_TRUE(panel->is_pinching());
+    QTest::touchEvent(w, touch_device).move(1, device(QPointF(160, 640))).move(2, device(QPointF(560, 640)));
+    EXPECT_NEAR(panel->current_scale(), before * 2.0, before * 0.02);
+    QTest::touchEvent(w, touch_device).release(1, device(QPointF(160, 640))).release(2, device(QPointF(560, 640)));
+    EXPECT_FALSE(panel->is_pinching());
 }
 
 }  // namespace
