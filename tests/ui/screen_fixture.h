@@ -57,13 +57,6 @@ inline void run_seconds(UiContext& ctx, double seconds, double delta = 1.0 / 60.
     }
 }
 
-// The fit factor of this run as a file-name suffix: "" at 1, "@0.84".
-inline std::string fit_suffix() {
-    const double factor = test_view_scale() * QByteArray(qgetenv("QT_SCALE_FACTOR")).toDouble();
-    if (factor <= 0.0 || std::abs(factor - 1.0) < 1e-9) return {};
-    return "@" + QByteArray::number(factor, 'g', 3).toStdString();
-}
-
 // The window the player sees over `widget`: the view of the canvas when one
 // shows it, else the widget itself.
 inline QWidget* shown_window_of(QWidget* widget) {
@@ -76,6 +69,15 @@ inline QWidget* shown_window_of(QWidget* widget) {
     return widget;
 }
 
+// The fit factor a widget is shown at as a file-name suffix: "" at 1,
+// "@0.84".
+inline std::string fit_suffix(QWidget* shown) {
+    double factor = QByteArray(qgetenv("QT_SCALE_FACTOR")).toDouble();
+    if (auto* view = qobject_cast<CanvasView*>(shown)) factor *= view->scale();
+    if (factor <= 0.0 || std::abs(factor - 1.0) < 1e-9) return {};
+    return "@" + QByteArray::number(factor, 'g', 3).toStdString();
+}
+
 // Grabs the widget as the player sees it at this run's fit factor (the
 // canvas through its view, when one shows it; other widgets at their own
 // size) into <build>/screenshots/<name><fit suffix>.png; answers the file's
@@ -83,10 +85,11 @@ inline QWidget* shown_window_of(QWidget* widget) {
 inline std::string save_screenshot(QWidget* widget, const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(SECT_BUILD_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / (name + fit_suffix() + ".png");
+    QWidget* shown = shown_window_of(widget);
+    const std::filesystem::path file = dir / (name + fit_suffix(shown) + ".png");
     if (!widget) return file.string();
     QCoreApplication::processEvents();
-    const QImage shot = shown_window_of(widget)->grab().toImage();
+    const QImage shot = shown->grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(file.string()))) << file;
     return file.string();
 }

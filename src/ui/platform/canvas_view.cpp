@@ -99,6 +99,10 @@ QPoint CanvasView::to_view(QPointF canvas_point) const { return mapFromScene(can
 
 QPointF CanvasView::to_canvas(QPoint view_point) const { return mapToScene(view_point); }
 
+namespace {
+bool fits(QSize inner, QSize outer) { return inner.width() <= outer.width() && inner.height() <= outer.height(); }
+}  // namespace
+
 CanvasHost::CanvasHost(QWidget& canvas, double view_scale) : _canvas(canvas) {
     if (view_scale < 1.0) _view = std::make_unique<CanvasView>(canvas, view_scale);
 }
@@ -120,10 +124,12 @@ void CanvasHost::show() {
 
 void CanvasHost::fit_into(const QRect& available, const QMargins& frame) {
     QWidget& top = window();
-    if (_view && frame != _fitted_frame) {
-        const QSize room = available.size().shrunkBy(frame);
+    // A view that fits the area by itself but not with its frame shrinks
+    // (only ever shrinks: a frame that shrinks again leaves it be). A scale
+    // that never fitted, chosen by hand, stays.
+    const QSize room = available.size().shrunkBy(frame);
+    if (_view && frame != _fitted_frame && fits(top.size(), available.size()) && !fits(top.size(), room)) {
         const double fit = canvas_fit_factor(room);
-        // Only ever smaller: a frame that shrinks again leaves the window be.
         if (fit < _view->scale()) _view->set_scale(fit);
     }
     _fitted_frame = frame;

@@ -213,21 +213,28 @@ TEST(CanvasHost, TheWindowOpensInsideTheAvailableAreaAndAViewShrinksForItsFrame)
     canvas.setFixedSize(720, 1280);
     CanvasHost host(canvas, 0.84);
     ASSERT_NE(host.view(), nullptr);
-    const QRect desktop(0, 27, 1920, 1053);  // a panel at the top
+    const QRect desktop(0, 0, 1920, 1080);
     host.fit_into(desktop, QMargins());
-    // 1053 / 1280 is below 0.84: the fit the app was given stands (only a
-    // frame found later shrinks it), at the area's top left.
-    EXPECT_EQ(host.window().pos(), QPoint(0, 27));
-    // A 37-pixel title bar and 1-pixel edges: 1015 / 1280, floored.
+    // Without a frame the fit the app was given stands, at the area's top
+    // left.
+    EXPECT_DOUBLE_EQ(host.view_scale(), 0.84);
+    EXPECT_EQ(host.window().pos(), QPoint(0, 0));
+    // A 37-pixel title bar and 1-pixel edges: 1042 / 1280, floored.
     host.fit_into(desktop, QMargins(1, 37, 1, 1));
-    EXPECT_DOUBLE_EQ(host.view_scale(), 0.79);
+    EXPECT_DOUBLE_EQ(host.view_scale(), 0.81);
     const QSize size = host.window().size();
-    EXPECT_EQ(size, QSize(569, 1011));
+    EXPECT_EQ(size, QSize(583, 1037));
     EXPECT_LE(size.height() + 38, desktop.height());
+    EXPECT_EQ(host.window().pos(), QPoint(0, 0));
+    // On a desktop with a panel the frame's top left is the area's.
+    host.fit_into(QRect(0, 27, 1920, 1053), QMargins(1, 37, 1, 1));
     EXPECT_EQ(host.window().pos(), QPoint(0, 27));
     // A frame that shrinks again leaves the window as it is.
     host.fit_into(desktop, QMargins(0, 20, 0, 0));
-    EXPECT_DOUBLE_EQ(host.view_scale(), 0.79);
+    EXPECT_DOUBLE_EQ(host.view_scale(), 0.81);
+    // A scale that never fitted the area (chosen by hand) is kept.
+    host.fit_into(QRect(0, 0, 800, 800), QMargins(2, 2, 2, 2));
+    EXPECT_DOUBLE_EQ(host.view_scale(), 0.81);
 
     // At factor 1 and above the window is the canvas; it is only placed.
     QWidget direct_canvas;
