@@ -9,13 +9,13 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QScrollBar>
-#include <QScroller>
 
 #include <fmt/printf.h>
 
 #include <algorithm>
 
 #include "ui/disciple/disciple_card.h"
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/ui_context.h"
@@ -51,7 +51,7 @@ DiscipleListPage::DiscipleListPage(UiContext& ctx, QWidget* parent) : QWidget(pa
 DiscipleListPage::~DiscipleListPage() {
     _view_refresh.disconnect();
     // Gives back the gesture recognizer that grabbing registered.
-    if (_scroll && QScroller::hasScroller(_scroll->viewport())) QScroller::ungrabGesture(_scroll->viewport());
+    if (_scroll) release_drag_scroll(_scroll->viewport());
 }
 
 DiscipleListPage* DiscipleListPage::create(UiContext& ctx, QWidget* parent) {
@@ -167,14 +167,8 @@ void DiscipleListPage::style_controls() {
     // press anywhere on the list reaches the scroller; a press that does not
     // move still reaches a card's detail button at once.
     if (_scroll) {
-        QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
-        QScroller* scroller = QScroller::scroller(_scroll->viewport());
-        QScrollerProperties props = scroller->scrollerProperties();
-        props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
-        props.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.3);
-        props.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
-                              QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
-        scroller->setScrollerProperties(props);
+        drag_to_scroll(_scroll->viewport(), {.overshoot_drag_resistance = 0.3,
+                                             .vertical_overshoot = QScrollerProperties::OvershootAlwaysOff});
     }
 }
 

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScroller>
-#include <QScrollerProperties>
 
 #include <algorithm>
 #include <fmt/printf.h>

@@ -150,11 +150,9 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const QRect available = screen->availableGeometry();
-    if (available.contains(outer) && !_view) return false;
-    if (!_view && !available.contains(outer)) {
+    if (!_view && fits(top.size(), available.size()) && !fits(top.size().grownBy(frame), available.size())) {
+        // Qt's own scale cannot change while the program runs.
         push_warning("[显示] 窗口连边框超出屏幕可用区域");
-        _fitted_frame = frame;
-        return false;
     }
     fit_into(available, frame);
     return false;

@@ -11,7 +11,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 #include <fmt/printf.h>
@@ -19,6 +18,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
@@ -54,7 +54,7 @@ void SutraAddPopup::_setup() {
     }
     if (auto* scroll = find_control_quiet<QScrollArea>(this, path(u"ScrollContainer"))) {
         make_sutra_scroll_clear(scroll);
-        QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
+        drag_to_scroll(scroll->viewport());
     }
     if (_list_box) {
         _list_box->setAutoFillBackground(false);

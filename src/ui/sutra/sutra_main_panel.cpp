@@ -15,7 +15,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScroller>
 #include <QTabBar>
 #include <QVBoxLayout>
 

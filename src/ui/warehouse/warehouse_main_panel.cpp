@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScroller>
 
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/find_control.h"
