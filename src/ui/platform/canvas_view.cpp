@@ -31,10 +31,22 @@ public:
         if (!canvas) return;
         const QRect exposed = (option->exposedRect & rect()).toAlignedRect();
         if (exposed.isEmpty()) return;
-        if (_picture.size() != exposed.size()) _picture = QImage(exposed.size(), QImage::Format_ARGB32_Premultiplied);
-        _picture.fill(Qt::transparent);
-        canvas->render(&_picture, QPoint(), QRegion(exposed), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        painter->drawImage(exposed.topLeft(), _picture);
+        // The cache hands over the bounding box of what changed; its clip
+        // holds the parts themselves (a month changes the top bar, a list and
+        // the log, far apart): only those are painted again.
+        QRegion parts(exposed);
+        if (painter->hasClipping()) parts &= painter->clipRegion();
+        if (parts.isEmpty()) return;
+        if (_picture.size() != size().toSize()) {
+            _picture = QImage(size().toSize(), QImage::Format_RGB32);
+        }
+        // At the same place in a canvas-sized picture.
+        canvas->render(&_picture, parts.boundingRect().topLeft(), parts,
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& part : parts) painter->drawImage(part.topLeft(), _picture, part);
+        painter->restore();
     }
 
 private:
@@ -56,10 +68,14 @@ CanvasView::CanvasView(QWidget& canvas, double scale, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setRenderHints(QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing | QPainter::Antialiasing);
-    setBackgroundBrush(Qt::black);
-    // The canvas is opaque and fills the scene.
-    setOptimizationFlag(QGraphicsView::DontSavePainterState);
+    // The view only draws the cached picture, scaled; the canvas paints with
+    // painters of its own.
+    setRenderHints(QPainter::SmoothPixmapTransform);
+    // The canvas is opaque and fills the scene: nothing to paint beneath it.
+    setBackgroundBrush(Qt::NoBrush);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     // Touches reach the canvas's own controls (the sect map's pinch) only
     // when the proxy takes them.
     canvas.setAttribute(Qt::WA_AcceptTouchEvents);
