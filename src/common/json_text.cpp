@@ -195,6 +195,10 @@ public:
     }
 
     bool duplicate_keys = false;
+    // Top-level keys read twice, or whose object read a key twice, each
+    // once: a section's when its object closes, the top's when the document
+    // closes.
+    std::vector<std::string> repeated_keys;
     // Offsets in the rewritten text of each top-level member's value.
     std::vector<std::pair<std::size_t, std::size_t>> top_members;
 
@@ -290,6 +294,7 @@ private:
             ++_p;
             _emit(':');
             _skip_space();
+            if (_depth == 1) _top_key = key;
             members.emplace_back(std::move(key), Variant());
             const std::size_t begin = _out ? _out->size() : 0;
             if (!_read_value(members.back().second)) return false;
@@ -302,7 +307,11 @@ private:
         if (_has_duplicate(members)) {
             // As nlohmann keeps a repeated key: the first place, the last value.
             duplicate_keys = true;
-            for (auto& [key, value] : members) object[key] = std::move(value);
+            if (_depth == 2) _note_repeated(_top_key);
+            for (auto& [key, value] : members) {
+                if (_depth == 1 && object.find(key) != object.end()) _note_repeated(key);
+                object[key] = std::move(value);
+            }
         } else {
             object.reserve(members.size());
             for (auto& [key, value] : members) object.emplace_back(std::move(key), std::move(value));
@@ -310,6 +319,12 @@ private:
         members.clear();
         --_depth;
         return true;
+    }
+
+    void _note_repeated(const std::string& key) {
+        if (std::find(repeated_keys.begin(), repeated_keys.end(), key) == repeated_keys.end()) {
+            repeated_keys.push_back(key);
+        }
     }
 
     // Whether two members share a key. Keys go into a small open hash table
@@ -536,6 +551,8 @@ private:
     const unsigned char* _end;
     std::string* _out;
     int _depth = 0;
+    // The key of the top-level member being read.
+    std::string _top_key;
     std::vector<std::vector<std::pair<std::string, Variant>>> _members;
     static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
     std::vector<std::uint32_t> _slots;
@@ -560,6 +577,7 @@ std::optional<Variant> parse_json_text(std::string_view text, JsonRewrite* rewri
     if (rewrite != nullptr) {
         if (reader.duplicate_keys) {
             *rewrite = JsonRewrite{};
+            rewrite->repeated_keys = std::move(reader.repeated_keys);
         } else {
             rewrite->valid = true;
             rewrite->members.reserve(reader.top_members.size());

@@ -31,6 +31,10 @@ struct JsonRewrite {
     // length), in order.
     std::vector<std::pair<std::size_t, std::size_t>> members;
     bool valid = false;
+    // The top-level keys that the text had twice, or whose object had a key
+    // twice at its own top: the sections a damaged document left in doubt.
+    // Filled whether or not the rewrite is valid.
+    std::vector<std::string> repeated_keys;
 
     std::string_view member(std::size_t index) const {
         const auto& [offset, length] = members[index];

@@ -7,9 +7,13 @@ namespace {
 // context to carry one, so the capture stack is the single exception to the
 // no-globals rule. The game runs on one thread.
 ScopedWarningCapture* g_capture = nullptr;
+std::uint64_t g_warning_count = 0;
 }  // namespace
 
+std::uint64_t warning_count() { return g_warning_count; }
+
 void push_warning(const std::string& text) {
+    ++g_warning_count;
     if (g_capture != nullptr) {
         g_capture->_warnings.push_back(text);
         return;

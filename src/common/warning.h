@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 // default it is written to standard error. Tests capture them with
 // ScopedWarningCapture.
 void push_warning(const std::string& text);
+
+// How many warnings were pushed since the program started, captured or not:
+// a step that must know whether anything it called warned compares two counts.
+std::uint64_t warning_count();
 
 // Developer notes: what the game prints to the developer console that is not
 // a warning ("存档保存成功"). Standard output by default; captured like the

@@ -99,7 +99,8 @@ SkillEntries read_skill_entries(const Variant& list, SkillKind kind, std::size_t
     return out;
 }
 
-// Catalogue id -> progress; at most `cap` studies, as the pavilion allows.
+// Catalogue id -> progress; at most `cap` studies, the places the pavilion
+// leaves beside the learned books.
 StudyMap read_studies(const Variant& dict, std::size_t cap, std::int64_t id, std::string_view key) {
     StudyMap out;
     for (const auto& item : dict.items()) {
@@ -435,10 +436,13 @@ DiscipleData DiscipleData::from_dict(const Services* services, const Variant& da
                                           kMasterCap, d.id, "learned_skills");
     d.martial_skills =
         read_skill_entries(ToolUtils::get_dict_array(data, "martial_skills"), SkillKind::martial, 0, d.id, "martial_skills");
-    d.studying_master =
-        read_studies(ToolUtils::get_dict_dict(data, "studying_master"), kMasterCap, d.id, "studying_master");
-    d.studying_martial =
-        read_studies(ToolUtils::get_dict_dict(data, "studying_martial"), kMartialCap, d.id, "studying_martial");
+    // A study takes one of the same places as a learned book: the learned
+    // ones keep theirs, the studies fill what is left, in order.
+    auto places_left = [](std::size_t cap, std::size_t learned) { return learned < cap ? cap - learned : 0; };
+    d.studying_master = read_studies(ToolUtils::get_dict_dict(data, "studying_master"),
+                                     places_left(kMasterCap, d.learned_skills.size()), d.id, "studying_master");
+    d.studying_martial = read_studies(ToolUtils::get_dict_dict(data, "studying_martial"),
+                                      places_left(kMartialCap, d.martial_skills.size()), d.id, "studying_martial");
     d.injury_cooldown = read_whole(data, "injury_cooldown", 0, 0, MAX_INJURY_COOLDOWN);
     d.join_month = read_whole(data, "join_month", 0, 0, MAX_MONTH_COUNT);
     d.join_age_months = read_whole(data, "join_age_months", 192, 0, MAX_MONTH_COUNT);

@@ -6,6 +6,7 @@
 #include <fmt/printf.h>
 
 #include "common/tool_utils.h"
+#include "common/warning.h"
 #include "data/game_data_core.h"
 #include "disciple/disciple_data.h"
 #include "services.h"
@@ -95,8 +96,13 @@ bool GameTimeManagerBase::toggle_pause() {
 void GameTimeManagerBase::restore_data(const Variant& data) {
     // The typed readers turn a real into its whole part and anything that is
     // not a finite number into the default.
-    total_months = ToolUtils::clamp_int(ToolUtils::get_dict_int(data, "total_months", 0), 0,
-                                        DiscipleData::MAX_MONTH_COUNT);
+    const std::int64_t months = ToolUtils::get_dict_int(data, "total_months", 0);
+    total_months = ToolUtils::clamp_int(months, 0, DiscipleData::MAX_MONTH_COUNT);
+    // A month count before the start or past the last month moves the whole
+    // game in time: the player must hear of it.
+    if (total_months != months) {
+        push_warning(fmt::sprintf("[读档] 游戏月数超出范围，已修正 | %d -> %d", months, total_months));
+    }
     speed_multiplier = sane_speed(ToolUtils::get_dict_float(data, "speed_multiplier", 1.0));
     // A hand-edited save can leave no more than one whole buff.
     speed_buff_remaining =

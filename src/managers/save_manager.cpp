@@ -39,6 +39,11 @@ std::string SaveManagerBase::get_slot_path(int slot_index) {
     return fmt::sprintf("sect_save_slot_%d.dat", slot_index);
 }
 
+std::string SaveManagerBase::get_damaged_copy_path(int slot_index) {
+    if (!is_valid_slot(slot_index)) return "";
+    return get_slot_path(slot_index) + ".damaged";
+}
+
 bool SaveManagerBase::is_global_setting_key(std::string_view key) {
     return std::find(_GLOBAL_SETTING_KEYS.begin(), _GLOBAL_SETTING_KEYS.end(), key) != _GLOBAL_SETTING_KEYS.end();
 }
@@ -345,7 +350,7 @@ void SaveManagerBase::_sync_global_save(std::optional<std::string> text) {
 
 // ---- Handing a save to the services -----------------------------------------
 
-void SaveManagerBase::distribute_data() { _distribute(/*fresh_when_missing=*/false); }
+void SaveManagerBase::distribute_data() { _distribute(/*fresh_when_missing=*/false, /*sect_expected=*/false); }
 
 namespace {
 
@@ -376,7 +381,7 @@ constexpr std::array<SectionKind, 12> kSections{{
 
 }  // namespace
 
-void SaveManagerBase::_distribute(bool fresh_when_missing) {
+void SaveManagerBase::_distribute(bool fresh_when_missing, bool sect_expected) {
     _finish_open_settlement();
 
     // The sections are taken out of the raw save while they are handed out
@@ -415,13 +420,15 @@ void SaveManagerBase::_distribute(bool fresh_when_missing) {
         if (key == "sect") {
             // A save without a sect (a new game's) starts the sect afresh
             // rather than keep the one of the game played before; one of the
-            // wrong kind does too, with a warning for a loaded slot.
+            // wrong kind does too. Every save the game writes has a sect, so
+            // for a loaded slot either is damage, and warns, unless the slot
+            // holds a new game that was never saved.
             auto* sect = _services.SectManager.get();
             if (!sect) continue;
             if (present[i] && held[i].is_object()) {
                 sect->load_from_dict(held[i]);
             } else {
-                if (present[i] && fresh_when_missing) {
+                if (fresh_when_missing && (present[i] || sect_expected)) {
                     push_warning("[读档] 存档的 sect 部分缺失或类型不符，已按新游戏读取");
                 }
                 sect->reset_sect_state();

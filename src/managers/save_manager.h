@@ -48,6 +48,8 @@ public:
 
     // "sect_save_slot_%d.dat"; "" for an index outside 0..SAVE_SLOT_COUNT-1.
     static std::string get_slot_path(int slot_index);
+    // Where a damaged slot's original is kept: "sect_save_slot_%d.dat.damaged".
+    static std::string get_damaged_copy_path(int slot_index);
     static bool is_valid_slot(int slot_index) { return slot_index >= 0 && slot_index < SAVE_SLOT_COUNT; }
     static bool is_global_setting_key(std::string_view key);
 
@@ -111,6 +113,10 @@ public:
     // The clock's month count when the game in play was last created, loaded
     // or saved: the start of the settings' auto-save interval.
     std::int64_t last_store_months = 0;
+    // Whether the last load of a slot had to replace or drop part of the
+    // save (its original is kept beside the slot). The main screen tells the
+    // player and clears it.
+    bool last_load_partial = false;
     // The device settings; always an object.
     Variant global_settings = Variant::object();
 
@@ -132,7 +138,11 @@ private:
     // Hands the sections out. For a loaded slot a missing section, or one of
     // the wrong kind, is read as the empty section of its kind (the service
     // starts as in a new game); otherwise it leaves its service untouched.
-    void _distribute(bool fresh_when_missing);
+    // A missing `sect` warns only when sect_expected (the slot was saved).
+    void _distribute(bool fresh_when_missing, bool sect_expected);
+    // Keeps the slot's text beside it as "<slot file>.damaged" before a
+    // partial load can be saved over it: once per text, never over another.
+    void _keep_damaged_original(int slot_index);
     // A month settlement that waits between frames is finished first, so a
     // save or a load never catches half a month.
     void _finish_open_settlement();

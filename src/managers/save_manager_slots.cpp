@@ -28,6 +28,19 @@ std::int64_t one_more(std::int64_t count) {
     return count < std::numeric_limits<std::int64_t>::max() ? count + 1 : count;
 }
 
+// The document of a new game as creation writes it, before any save: never
+// loaded, at month 0, with nobody in the roster.
+bool is_unplayed_new_game(const Variant& doc) {
+    auto is_zero = [](const Variant& dict, const char* key) {
+        auto it = dict.find(key);
+        return it != dict.end() && it->is_number() && it->get<double>() == 0.0;
+    };
+    auto time = doc.find("time");
+    auto roster = doc.find("disciples");
+    return is_zero(doc, "play_duration") && time != doc.end() && time->is_object() && is_zero(*time, "total_months") &&
+           roster != doc.end() && roster->is_array() && roster->empty();
+}
+
 void invalid_slot_warning(int slot_index) { push_warning(fmt::sprintf("[存档] 无效的槽位索引: %d", slot_index)); }
 
 }  // namespace
@@ -104,6 +117,7 @@ bool SaveManagerBase::create_new_save(int slot_index) {
 
     current_slot_index = slot_index;
     raw_save_data = std::move(data);
+    last_load_partial = false;
     // The document has no sect section, so the sect starts afresh.
     distribute_data();
     _mark_stored();
@@ -135,6 +149,7 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
         push_warning(fmt::sprintf("[存档] 解析槽位 %d 存档数据失败", slot_index));
         raw_save_data = _get_default_data();
         current_slot_index = -1;
+        last_load_partial = false;
         return false;
     }
 
@@ -142,6 +157,14 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     clear_tree(raw_save_data);
     raw_save_data = std::move(*parsed);
     current_slot_index = slot_index;
+    // Every warning from here to the end of the hand-out is a part of the
+    // save that could not be read as it was written.
+    const std::uint64_t warnings_before = warning_count();
+    for (const std::string& key : rewrite.repeated_keys) {
+        push_warning(fmt::sprintf("[读档] 存档的 %s 部分有重复的键，只读取了最后出现的值", key));
+    }
+    // A new game that was never saved has no sect yet; every saved game has.
+    const bool sect_expected = raw_save_data.contains("sect") || !is_unplayed_new_game(raw_save_data);
     // The slot file keeps its old values until the next save writes these.
     const std::int64_t loads = std::max<std::int64_t>(ToolUtils::get_dict_int(raw_save_data, "play_duration", 0), 0);
     raw_save_data["last_play_time"] = _now();
@@ -149,7 +172,9 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     std::optional<std::string> copy_text = _loaded_save_text(rewrite);
     rewrite = JsonRewrite{};
     const std::uint64_t changes = _raw_save_changes;
-    _distribute(/*fresh_when_missing=*/true);
+    _distribute(/*fresh_when_missing=*/true, sect_expected);
+    last_load_partial = warning_count() != warnings_before;
+    if (last_load_partial) _keep_damaged_original(slot_index);
     if (auto* clock = _services.GameTimeManager.get()) clock->set_paused(false);
     _mark_stored();
     // A setting changed meanwhile is in the raw save but not in the text.
@@ -158,6 +183,32 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     _sync_global_save(std::move(copy_text));
     push_note(fmt::sprintf("[存档] 加载槽位 %d 存档成功", slot_index));
     return true;
+}
+
+void SaveManagerBase::_keep_damaged_original(int slot_index) {
+    std::optional<std::string> original = _services.files.read(get_slot_path(slot_index));
+    if (!original) {
+        push_warning(fmt::sprintf("[读档] 槽位 %d 的原存档无法再次读取，未能另存", slot_index));
+        return;
+    }
+    // The first copy is never written over: a later damage of another text
+    // goes to the next free name, and the same text is kept only once.
+    const std::string first = get_damaged_copy_path(slot_index);
+    constexpr int kMaxCopies = 9;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        const std::string path = n == 1 ? first : fmt::sprintf("%s.%d", first, n);
+        if (_services.files.exists(path)) {
+            if (_services.files.read(path) == original) return;
+            continue;
+        }
+        if (_services.files.write_atomic(path, *original)) {
+            push_note(fmt::sprintf("[读档] 槽位 %d 部分损坏，原存档已另存为 %s", slot_index, path));
+        } else {
+            push_warning(fmt::sprintf("[读档] 另存损坏的原存档失败: %s", path));
+        }
+        return;
+    }
+    push_warning(fmt::sprintf("[读档] 槽位 %d 的损坏存档备份已满，未再另存", slot_index));
 }
 
 std::optional<std::string> SaveManagerBase::_loaded_save_text(const JsonRewrite& rewrite) const {

@@ -112,6 +112,10 @@ public:
     // uid gets a fresh one. Raises nothing: the section's loader raises
     // sect_data_changed once it has read everything.
     void load_residences(const Variant& sect_section);
+    // After a load: a living disciple of the roster keeps the first place
+    // the list gives him (master, owner or follower) and loses the others,
+    // with a warning.
+    void _keep_one_residence_each();
     // Empties the list and fills it with the default set (one bare house, two
     // outer dormitories, one inner yard, one cave). Raises nothing.
     void reset_residences();

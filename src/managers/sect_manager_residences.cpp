@@ -593,4 +593,37 @@ void SectManagerBase::load_residences(const Variant& sect_section) {
     }
     residence_list = std::move(loaded);
     for (std::size_t at : needs_uid) residence_list[at]["uid"] = next_residence_uid();
+    _keep_one_residence_each();
+}
+
+void SectManagerBase::_keep_one_residence_each() {
+    // Only a disciple of the roster who lives can be housed twice by mistake;
+    // a place held by one who died or left stays held as it was saved.
+    const auto* roster = _services.DiscipleManager.get();
+    if (!roster) return;
+    std::set<std::int64_t> housed;
+    // True when the holder may keep this place (the first one he has).
+    auto keeps = [&](std::int64_t id, const std::string& uid) {
+        const auto d = roster->get_disciple(id);
+        if (!d || d->is_dead) return true;
+        if (housed.insert(id).second) return true;
+        push_warning(fmt::sprintf("[读档] 弟子同时住在多处居所，只保留第一处 | 弟子id:%d 解除:%s", id, uid));
+        return false;
+    };
+    for (Variant& rec : residence_list) {
+        const std::string uid = get_dict_string(rec, "uid", "");
+        for (const char* key : {"master_uid", "owner_uid"}) {
+            auto it = rec.find(key);
+            if (it == rec.end() || !it->is_string()) continue;
+            if (const auto id = parse_holder(it->get_ref<const std::string&>()); id && !keeps(*id, uid)) *it = "";
+        }
+        auto followers = rec.find("follow_list");
+        if (followers == rec.end() || !followers->is_array()) continue;
+        Variant kept = make_array();
+        for (const Variant& f : *followers) {
+            const auto id = ToolUtils::to_int(f);
+            if (!id || keeps(*id, uid)) kept.push_back(f);
+        }
+        *followers = std::move(kept);
+    }
 }

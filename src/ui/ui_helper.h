@@ -52,14 +52,17 @@ public:
     // The normal confirm popup, 260 × 150: a notice or a mild confirmation
     // with a cancel and a confirm button in its slot; a press runs the
     // callback and frees the popup at the end of the frame. Closes the active
-    // warning popup first. Without a parent the popup is made but not shown.
+    // warning popup first. Without a parent the popup is made but neither
+    // shown nor owned: the caller owns it and frees it (a press frees it too).
     static PopupConfirmNormal* show_confirm_normal(UiContext& ctx, QWidget* parent, const QString& title,
                                                    const QString& tip,
                                                    const QString& confirm_text = QStringLiteral("确认"),
                                                    const QString& cancel_text = QStringLiteral("取消"),
                                                    Callback on_confirmed = {}, Callback on_canceled = {});
     // The warning confirm popup before irreversible actions, win_w × win_h;
-    // closes the active one and becomes it (only with a parent).
+    // closes the active one and becomes it (only with a parent). A press runs
+    // the callback and frees it at the end of the frame. Without a parent it
+    // is neither shown nor owned: the caller owns it and frees it.
     static PopupConfirmWarn* show_confirm_warn(UiContext& ctx, QWidget* parent, const QString& title,
                                                const QString& tip, const QString& confirm_text = QStringLiteral("确认"),
                                                const QString& cancel_text = QStringLiteral("取消"),

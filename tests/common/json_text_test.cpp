@@ -217,6 +217,29 @@ TEST(JsonText, ATextWithARepeatedKeyReadsAsNlohmannReadsItButGivesNoRewrite) {
     EXPECT_FALSE(rewrite.valid);
 }
 
+TEST(JsonText, TheRewriteNamesTheSectionsARepeatedKeyLeftInDoubt) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> repeated;
+    };
+    const Case cases[] = {
+        {R"({"a":[1],"b":{},"a":[]})", {"a"}},
+        // At a section's own top the section is named; deeper keys are the
+        // section's own business.
+        {R"({"s":{"x":1,"x":2},"t":{"y":{"z":1,"z":2}}})", {"s"}},
+        // Named once each, a section as its own object closes, the
+        // document's top keys as the document closes.
+        {R"({"a":1,"a":2,"a":3,"b":{"c":1,"c":1}})", {"b", "a"}},
+        {R"({"a":[{"k":1,"k":2}]})", {}},
+        {R"({"a":1,"b":2})", {}},
+    };
+    for (const Case& c : cases) {
+        JsonRewrite rewrite;
+        ASSERT_TRUE(parse_json_text(c.text, &rewrite).has_value()) << c.text;
+        EXPECT_EQ(rewrite.repeated_keys, c.repeated) << c.text;
+    }
+}
+
 TEST(JsonText, NestingDeeperThanAnyDocumentIsRefused) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(parse_json_text(nested(JSON_MAX_DEPTH)).has_value());

@@ -23,3 +23,16 @@ TEST(Warning, NotesAreCapturedApartFromWarnings) {
     EXPECT_EQ(cap.warnings(), (std::vector<std::string>{"[存档] 自动存档失败"}));
     EXPECT_TRUE(cap.contains_note("保存"));
 }
+
+TEST(Warning, TheCountGrowsWithEveryWarningCapturedOrNot) {
+    const std::uint64_t before = warning_count();
+    {
+        ScopedWarningCapture cap;
+        push_warning("a");
+        push_note("not a warning");
+    }
+    testing::internal::CaptureStderr();
+    push_warning("b");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warning_count(), before + 2);
+}

@@ -283,8 +283,9 @@ TEST_F(DiscipleDataTest, RestoreKeepsFieldsInTheirRanges) {
 
 TEST_F(DiscipleDataTest, RestoreKeepsTheSkillsAndStudiesTheRulesAllow) {
     // Master skills stop at three; martial skills from the library have no
-    // cap; studies stop at the pavilion's caps; an entry without a usable id
-    // is no technique.
+    // cap; a study takes a place beside the learned books, so with every
+    // place learned none is left; an entry without a usable id is no
+    // technique.
     const auto saved = parse_json_text(R"({
         "learned_skills": [{"id": "skill_fan_jin", "layer": 2.0, "exp": 5.5}, {"layer": 1.0}, {"id": 4.0},
                            {"id": true}, {"id": "skill_fan_mu", "layer": -3.0, "exp": -1.0}, {"id": 6.0},
@@ -302,14 +303,55 @@ TEST_F(DiscipleDataTest, RestoreKeepsTheSkillsAndStudiesTheRulesAllow) {
                               Variant{{"id", 4}, {"layer", 0}, {"exp", 0.0}},
                               Variant{{"id", "skill_fan_mu"}, {"layer", 0}, {"exp", 0.0}}}));
     EXPECT_EQ(d.martial_skills.size(), 6u);
-    EXPECT_EQ(d.studying_master.to_dict(),
-              Variant({{"skill_ling_jin", 40}, {"skill_ling_mu", 0}, {"skill_ling_shui", 1}}));
-    EXPECT_EQ(d.studying_martial.to_dict(), Variant({{"martial_metal_fan", 3}}));
-    EXPECT_FALSE(warnings.warnings().empty());
+    EXPECT_TRUE(d.studying_master.empty());
+    EXPECT_TRUE(d.studying_martial.empty());
+    EXPECT_TRUE(warnings.contains("[读档] 弟子参悟超出上限"));
 
     // What was read is written back as it is read: a second round changes nothing.
     const DiscipleData again = DiscipleData::from_dict(&services, *parse_json_text(to_json_text(d.to_dict())));
     EXPECT_EQ(to_json_text(again.to_dict()), to_json_text(d.to_dict()));
+}
+
+TEST_F(DiscipleDataTest, StudiesFillOnlyThePlacesTheLearnedBooksLeave) {
+    struct Case {
+        const char* json;
+        std::size_t master_studies;
+        std::size_t martial_studies;
+        bool warns;
+    };
+    const Case cases[] = {
+        // One master book learned leaves two places of three: the first two
+        // studies keep them, in order.
+        {R"({"learned_skills": [{"id": "skill_fan_jin"}],
+             "studying_master": {"skill_ling_jin": 1.0, "skill_ling_mu": 2.0, "skill_ling_shui": 3.0, "skill_ling_huo": 4.0}})",
+         2, 0, true},
+        // Two martial books learned leave three places of five.
+        {R"({"martial_skills": [{"id": 1.0}, {"id": 2.0}],
+             "studying_martial": {"a": 1.0, "b": 1.0, "c": 1.0, "d": 1.0, "e": 1.0}})",
+         0, 3, true},
+        // Within the places nothing is dropped.
+        {R"({"learned_skills": [{"id": "skill_fan_jin"}], "studying_master": {"skill_ling_jin": 1.0, "skill_ling_mu": 2.0},
+             "martial_skills": [{"id": 1.0}], "studying_martial": {"a": 1.0, "b": 1.0, "c": 1.0, "d": 1.0}})",
+         2, 4, false},
+    };
+    for (const Case& c : cases) {
+        const auto saved = parse_json_text(c.json);
+        ASSERT_TRUE(saved.has_value()) << c.json;
+        ScopedWarningCapture warnings;
+        const DiscipleData d = DiscipleData::from_dict(&services, *saved);
+        EXPECT_EQ(d.studying_master.size(), c.master_studies) << c.json;
+        EXPECT_EQ(d.studying_martial.size(), c.martial_studies) << c.json;
+        EXPECT_EQ(warnings.contains("[读档] 弟子参悟超出上限"), c.warns) << c.json;
+        if (c.master_studies == 2) {
+            EXPECT_TRUE(d.studying_master.contains("skill_ling_jin"));
+            EXPECT_TRUE(d.studying_master.contains("skill_ling_mu"));
+        }
+        // Read again, what was kept stays as it is, without a warning.
+        warnings.clear();
+        const DiscipleData again = DiscipleData::from_dict(&services, *parse_json_text(to_json_text(d.to_dict())));
+        EXPECT_EQ(to_json_text(again.to_dict()), to_json_text(d.to_dict()));
+        EXPECT_FALSE(warnings.contains("[读档] 弟子参悟超出上限"));
+    }
 }
 
 TEST_F(DiscipleDataTest, AvatarMustLieInsideTheAvatarFolder) {

@@ -207,9 +207,12 @@ TEST_F(ClockTest, RestoreReadsTheTimeSection) {
         {{{"total_months", "三年"}, {"speed_multiplier", "快"}, {"speed_buff_remaining", Variant::array()}},
          0, 1.0, 0.0, true},
         {{{"speed_multiplier", nan}, {"speed_buff_remaining", nan}}, 0, 1.0, 0.0, true},
-        {{{"total_months", -40}, {"speed_multiplier", 0.0}, {"speed_buff_remaining", -3.0}}, 0, 1.0, 0.0, false},
+        // A month count out of its range moves the game in time: it warns.
+        {{{"total_months", -40}, {"speed_multiplier", 0.0}, {"speed_buff_remaining", -3.0}}, 0, 1.0, 0.0, true},
+        {{{"total_months", -1.0}}, 0, 1.0, 0.0, true},
+        {{{"total_months", -1e300}}, 0, 1.0, 0.0, true},
         {{{"total_months", 1e300}, {"speed_multiplier", 500.0}, {"speed_buff_remaining", 1e9}},
-         DiscipleData::MAX_MONTH_COUNT, GameTimeManagerBase::MAX_SPEED_MULTIPLIER, 3600.0, false},
+         DiscipleData::MAX_MONTH_COUNT, GameTimeManagerBase::MAX_SPEED_MULTIPLIER, 3600.0, true},
         {{{"speed_multiplier", -1.5}}, 0, 1.0, 0.0, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {

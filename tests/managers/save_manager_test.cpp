@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -684,6 +685,7 @@ TEST_F(SaveTest, ALoadedSlotStartsASectionItLacksAsInANewGame) {
         {"disciples", Variant::object()}, {"skills", 5},               {"martial_skills", Variant()},
         {"tasks", Variant::array()},  {"sect", Variant::array()},      {"sutra", "x"},
         {"mine", Variant()},          {"field", Variant::array()},     {"alchemy", Variant()},
+        {"sect", Variant()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -695,6 +697,8 @@ TEST_F(SaveTest, ALoadedSlotStartsASectionItLacksAsInANewGame) {
         s.SectManager->sect_name = "旧宗门";
 
         Variant doc = saved;
+        // A game that was loaded once: no new game's slot.
+        doc["play_duration"] = 1;
         if (c.value.is_null()) {
             doc.erase(c.key);
         } else {
@@ -794,3 +798,173 @@ TEST_F(SaveTest, AnOpenSettlementEndsBeforeASaveOrALoad) {
 }
 
 }  // namespace
+
+// ---- Damaged saves -------------------------------------------------------------
+
+namespace {
+
+// The first residence record of that type in a sect section.
+Variant& residence_of_type(Variant& sect, const char* type) {
+    for (Variant& rec : sect["residence_list"]) {
+        if (rec["type"] == type) return rec;
+    }
+    static Variant none;
+    return none;
+}
+
+// A document without its stamps, for comparing two saves of one game.
+Variant without_stamps(Variant doc) {
+    for (const char* key : {"last_play_time", "play_duration", "create_time"}) doc.erase(key);
+    doc["time"].erase("last_save_time");
+    return doc;
+}
+
+}  // namespace
+
+TEST_F(SaveTest, ADamagedSlotLoadsWithAWarningKeepsItsOriginalAndSavesStably) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    auto disciple = s.DiscipleManager->create_disciple();
+    s.DiscipleManager->add_disciple(disciple);
+    const std::int64_t id = disciple->id;
+    s.SectManager->sect_name = "玄天宗";
+    s.GameTimeManager->total_months = 30;
+    ASSERT_TRUE(save().save_game());
+    const Variant saved = file_doc(kSlot0);
+    const std::string whole = to_json_text(saved);
+    const std::string holder = std::to_string(id);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* warning;
+        std::function<void(Services&)> check;
+    };
+    auto edited = [&](const std::function<void(Variant&)>& edit) {
+        Variant doc = saved;
+        edit(doc);
+        return to_json_text(doc);
+    };
+    // A second member of that key appended at the end of the document.
+    auto repeated = [&](const char* member) { return whole.substr(0, whole.size() - 1) + "," + member + "}"; };
+    const std::vector<Case> cases = {
+        {"no sect", edited([](Variant& d) { d.erase("sect"); }), "[读档] 存档的 sect 部分缺失或类型不符",
+         [](Services& g) { EXPECT_EQ(g.SectManager->sect_name, "青云宗"); }},
+        {"months -5", edited([](Variant& d) { d["time"]["total_months"] = -5; }), "[读档] 游戏月数超出范围",
+         [](Services& g) { EXPECT_EQ(g.GameTimeManager->total_months, 0); }},
+        {"months -1e300", edited([](Variant& d) { d["time"]["total_months"] = -1e300; }), "[读档] 游戏月数超出范围",
+         [](Services& g) { EXPECT_EQ(g.GameTimeManager->total_months, 0); }},
+        {"disciples twice, the last empty", repeated(R"("disciples":[])"), "[读档] 存档的 disciples 部分有重复的键",
+         [](Services& g) { EXPECT_EQ(g.DiscipleManager->get_disciple_count(), 0); }},
+        {"a key twice in a section", whole.substr(0, whole.find(R"("resources":{)") + 13) + R"("ling_shi":7,)" +
+                                          whole.substr(whole.find(R"("resources":{)") + 13),
+         "[读档] 存档的 resources 部分有重复的键",
+         [](Services& g) { EXPECT_EQ(g.ResourceManager->get_ling_shi(), 1000); }},
+        {"more studies than places", edited([](Variant& d) {
+             Variant& rec = d["disciples"][0];
+             rec["learned_skills"] = Variant::array({Variant{{"id", "skill_fan_jin"}, {"layer", 1}, {"exp", 0.0}}});
+             rec["studying_master"] = {{"skill_ling_jin", 1}, {"skill_ling_mu", 2}, {"skill_ling_shui", 3}};
+         }),
+         "[读档] 弟子参悟超出上限",
+         [id](Services& g) {
+             const auto d = g.DiscipleManager->get_disciple(id);
+             ASSERT_TRUE(d);
+             EXPECT_EQ(d->learned_skills.size() + d->studying_master.size(), 3u);
+             EXPECT_FALSE(d->studying_master.contains("skill_ling_shui"));
+         }},
+        {"owner of a yard and follower of a cave", edited([&](Variant& d) {
+             residence_of_type(d["sect"], "inner_yard")["owner_uid"] = holder;
+             residence_of_type(d["sect"], "cave")["follow_list"] = Variant::array({id});
+         }),
+         "[读档] 弟子同时住在多处居所",
+         [&](Services& g) {
+             Variant doc = g.SectManager->save_to_dict();
+             EXPECT_EQ(residence_of_type(doc, "inner_yard")["owner_uid"], holder);
+             EXPECT_EQ(residence_of_type(doc, "cave")["follow_list"], Variant::array());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = std::string(kSlot1) + ".damaged";
+        files().files.erase(copy);
+        files().files[kSlot1] = c.text;
+        {
+            ScopedWarningCapture capture;
+            ASSERT_TRUE(save().load_slot_save(1));
+            EXPECT_TRUE(capture.contains(c.warning));
+        }
+        c.check(s);
+        EXPECT_TRUE(save().last_load_partial);
+        ASSERT_TRUE(files().files.count(copy));
+        EXPECT_EQ(files().files[copy], c.text);
+
+        // The save writes the mended game and leaves the original alone; the
+        // mended game loads clean and saves the same again.
+        ASSERT_TRUE(save().save_game());
+        const Variant first = file_doc(kSlot1);
+        EXPECT_EQ(files().files[copy], c.text);
+        {
+            ScopedWarningCapture capture;
+            ASSERT_TRUE(save().load_slot_save(1));
+            EXPECT_TRUE(capture.warnings().empty()) << capture.warnings().front();
+        }
+        EXPECT_FALSE(save().last_load_partial);
+        c.check(s);
+        ASSERT_TRUE(save().save_game());
+        EXPECT_EQ(without_stamps(file_doc(kSlot1)), without_stamps(first));
+    }
+}
+
+TEST_F(SaveTest, ADamagedOriginalIsKeptOnceAndNeverWrittenOver) {
+    game();
+    ASSERT_TRUE(save().create_new_save(0));
+    ASSERT_TRUE(save().save_game());
+    Variant doc = file_doc(kSlot0);
+    doc["time"]["total_months"] = -1;
+    const std::string first = to_json_text(doc);
+    doc["time"]["total_months"] = -2;
+    const std::string second = to_json_text(doc);
+    const std::string copy = std::string(kSlot0) + ".damaged";
+    ScopedWarningCapture quiet;
+
+    files().files[kSlot0] = first;
+    ASSERT_TRUE(save().load_slot_save(0));
+    const int writes = files().write_count();
+    // The same damaged text again: nothing more is written beside the slot
+    // than the copy of the last saved game.
+    files().files[kSlot0] = first;
+    ASSERT_TRUE(save().load_slot_save(0));
+    EXPECT_EQ(files().write_count(), writes + 1);
+    // Another damaged text goes beside the first copy, not over it.
+    files().files[kSlot0] = second;
+    ASSERT_TRUE(save().load_slot_save(0));
+    EXPECT_EQ(files().files[copy], first);
+    EXPECT_EQ(files().files[copy + ".2"], second);
+
+    // A sound slot keeps no copy, and a new game is no damage.
+    files().files.clear();
+    ASSERT_TRUE(save().create_new_save(1));
+    ASSERT_TRUE(save().load_slot_save(1));
+    EXPECT_FALSE(save().last_load_partial);
+    ASSERT_TRUE(save().save_game());
+    ASSERT_TRUE(save().load_slot_save(1));
+    EXPECT_FALSE(save().last_load_partial);
+    EXPECT_FALSE(files().files.count(std::string(kSlot1) + ".damaged"));
+}
+
+TEST_F(SaveTest, APlaceHeldByADiscipleWhoLeftStaysHeldEverywhere) {
+    Services& s = game();
+    ASSERT_TRUE(save().create_new_save(0));
+    ASSERT_TRUE(save().save_game());
+    Variant doc = file_doc(kSlot0);
+    doc["play_duration"] = 1;
+    residence_of_type(doc["sect"], "inner_yard")["owner_uid"] = "9999";
+    residence_of_type(doc["sect"], "cave")["follow_list"] = Variant::array({9999});
+    put(kSlot0, doc);
+    ScopedWarningCapture capture;
+    ASSERT_TRUE(save().load_slot_save(0));
+    EXPECT_FALSE(capture.contains("[读档] 弟子同时住在多处居所"));
+    Variant sect = s.SectManager->save_to_dict();
+    EXPECT_EQ(residence_of_type(sect, "inner_yard")["owner_uid"], "9999");
+    EXPECT_EQ(residence_of_type(sect, "cave")["follow_list"], Variant::array({9999}));
+}

@@ -30,11 +30,25 @@ public:
     // scroller would never see the drag. (A window of its own sends the moves
     // anyway.) The gesture manager sees each event before any event filter,
     // so the scroller has the press by the time it stops here.
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A list that is hidden (a popup closing, which frees it next) ends
+        // the drag under way first: a gesture whose widget is gone is left
+        // for the gesture manager to warn about at the next move.
+        if (event->type() == QEvent::Hide) {
+            end_gesture(static_cast<QWidget*>(watched));
+            return false;
+        }
         if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         event->accept();
         return true;
+    }
+
+    // Stops the scroller where it is; its gesture ends with it.
+    static void end_gesture(QWidget* viewport) {
+        if (!QScroller::hasScroller(viewport)) return;
+        QScroller* scroller = QScroller::scroller(viewport);
+        if (scroller->state() != QScroller::Inactive) scroller->stop();
     }
 
 private:
@@ -77,6 +91,8 @@ void drag_to_scroll(QWidget* viewport, const DragScrollOptions& options) {
 void release_drag_scroll(QWidget* viewport) {
     // Asking for the scroller of a viewport that has none would make one.
     if (!viewport || !QScroller::hasScroller(viewport)) return;
+    // The drag under way ends before the gesture's recogniser goes.
+    ListDrag::end_gesture(viewport);
     QScroller::ungrabGesture(viewport);
     delete list_drag_of(viewport);
 }

@@ -147,6 +147,20 @@ void MainScreen::setup() {
     refresh_status_bar();
     if (auto* clock = services.GameTimeManager.get()) show_pause_state(clock->get_is_paused());
     switch_page(0);
+    tell_of_partial_load();
+}
+
+void MainScreen::tell_of_partial_load() {
+    auto* saves = _ctx.services.SaveManager.get();
+    if (!saves || !saves->last_load_partial) return;
+    // Told once per load, over the screen the player now sees.
+    saves->last_load_partial = false;
+    _ctx.frame_end().defer(this, [this] {
+        if (!_popup_layer) return;
+        UIHelper::show_confirm_normal(_ctx, _popup_layer, QStringLiteral("存档部分损坏"),
+                                      QStringLiteral("部分内容无法读取，已按新游戏补齐；原存档已另存一份。"),
+                                      QStringLiteral("我知道了"), QString());
+    });
 }
 
 void MainScreen::find_controls() {

@@ -140,6 +140,8 @@ private:
     void show_pause_state(bool is_paused);
     void style_nav_buttons();
     void write_month_report(std::int64_t total_months);
+    // After a load that had to mend the save: a notice once the screen shows.
+    void tell_of_partial_load();
     void on_quit_confirmed();
     void cleanup();
     void quit_game();

@@ -166,6 +166,9 @@ void SaveSelectPopup::_on_card_load(int slot_index) {
         loaded = save->load_slot_save(slot_index);
     }
     if (!loaded) {
+        // The file may have changed since the list was drawn: the cards show
+        // what the slots hold now, so a damaged one offers no second load.
+        _redraw();
         Q_EMIT show_tip(QStringLiteral("存档加载失败，请重试"));
         return;
     }

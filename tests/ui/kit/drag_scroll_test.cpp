@@ -395,3 +395,57 @@ TEST(DragScroll, TheWheelStillScrollsEveryListInTheScaledView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts Qt's warnings that hold a text, for as long as it lives.
+class QtMessageCount {
+public:
+    explicit QtMessageCount(QString fragment) {
+        _fragment() = std::move(fragment);
+        _count() = 0;
+        _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains(_fragment())) ++_count();
+        });
+    }
+    ~QtMessageCount() { qInstallMessageHandler(_previous); }
+    int count() const { return _count(); }
+
+private:
+    static QString& _fragment() {
+        static QString fragment;
+        return fragment;
+    }
+    static int& _count() {
+        static int count = 0;
+        return count;
+    }
+    QtMessageHandler _previous = nullptr;
+};
+
+}  // namespace
+
+TEST(DragScroll, AListThatGoesInTheMiddleOfADragLeavesNoGestureBehind) {
+    for (const DragList& list : drag_lists()) {
+        for (const double scale : {1.0, kViewScale}) {
+            SCOPED_TRACE(std::string(list.name) + " at " + std::to_string(scale));
+            auto w = open_at(list, scale);
+            const QPoint from = list.grab(*w);
+            const QPoint to = from - QPoint(0, kDragLength);
+            QtMessageCount lost(QStringLiteral("could not find the target for gesture"));
+            press_and_drag(*w, from, to);
+            ASSERT_EQ(QScroller::scroller(w->scroll->viewport())->state(), QScroller::Dragging);
+            // Closed as a popup closes, with the button still held.
+            FrameEnd::free_later(w->screen);
+            w->frame();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            w->screen = nullptr;
+            w->scroll = nullptr;
+            for (int i = 1; i <= 5; ++i) QTest::mouseMove(w->device(), w->device_point(to + QPoint(0, 10 * i)), 16);
+            QTest::mouseRelease(w->device(), Qt::LeftButton, {}, w->device_point(to + QPoint(0, 50)));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(lost.count(), 0);
+        }
+    }
+}
+

@@ -222,6 +222,28 @@ TEST_F(SplashTest, ADeletionAsksFirstAndNamesTheSlotFromOne) {
     EXPECT_EQ(world.host().current_path(), kSplash);
 }
 
+// A slot damaged after the list was drawn: the failed load redraws the list,
+// so the card shows the damage and offers no second load that must fail.
+TEST_F(SplashTest, ASlotDamagedAfterTheListWasDrawnShowsAsDamagedAfterTheFailedLoad) {
+    put_slot_game(world, 0, 30, 1767225600);
+    open_slots();
+    ASSERT_TRUE(card(0)->has_save());
+    put_slot_text(world, 0, "{\"time\": {\"total_months\": 3");
+    tap(world, in_card(0, "BtnLoad"));
+    frame();
+
+    EXPECT_EQ(world.host().current_path(), kSplash);
+    ASSERT_NE(card(0), nullptr);
+    EXPECT_TRUE(card(0)->is_damaged());
+    EXPECT_FALSE(card(0)->has_save());
+    QWidget* load = in_card(0, "BtnLoad");
+    EXPECT_TRUE(load == nullptr || !load->isVisible());
+    QWidget* del = in_card(0, "BtnDelete");
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(del->isVisible());
+    EXPECT_EQ(world.fake.files.files.at("sect_save_slot_0.dat"), "{\"time\": {\"total_months\": 3");
+}
+
 // A file that cannot be read as a game is shown as damaged: a tap does not
 // overwrite it with a new game; it can only be deleted after the warning.
 TEST_F(SplashTest, ADamagedSlotIsNeverOverwrittenOnlyDeleted) {
