@@ -142,7 +142,8 @@ private:
     void _distribute(bool fresh_when_missing, bool sect_expected);
     // Keeps the slot's text beside it as "<slot file>.damaged" before a
     // partial load can be saved over it: once per text, never over another.
-    void _keep_damaged_original(int slot_index);
+    // False when no copy could be made.
+    bool _keep_damaged_original(int slot_index);
     // A month settlement that waits between frames is finished first, so a
     // save or a load never catches half a month.
     void _finish_open_settlement();

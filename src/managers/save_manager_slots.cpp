@@ -174,7 +174,15 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     const std::uint64_t changes = _raw_save_changes;
     _distribute(/*fresh_when_missing=*/true, sect_expected);
     last_load_partial = warning_count() != warnings_before;
-    if (last_load_partial) _keep_damaged_original(slot_index);
+    if (last_load_partial && !_keep_damaged_original(slot_index)) {
+        // Played on, the reduced game would be saved over the only copy of
+        // the whole one: the slot stays as it is, unloaded.
+        push_warning(fmt::sprintf("[读档] 槽位 %d 部分损坏且原存档未能另存，为免覆盖，不予载入", slot_index));
+        raw_save_data = _get_default_data();
+        current_slot_index = -1;
+        last_load_partial = false;
+        return false;
+    }
     if (auto* clock = _services.GameTimeManager.get()) clock->set_paused(false);
     _mark_stored();
     // A setting changed meanwhile is in the raw save but not in the text.
@@ -185,11 +193,11 @@ bool SaveManagerBase::load_slot_save(int slot_index) {
     return true;
 }
 
-void SaveManagerBase::_keep_damaged_original(int slot_index) {
+bool SaveManagerBase::_keep_damaged_original(int slot_index) {
     std::optional<std::string> original = _services.files.read(get_slot_path(slot_index));
     if (!original) {
         push_warning(fmt::sprintf("[读档] 槽位 %d 的原存档无法再次读取，未能另存", slot_index));
-        return;
+        return false;
     }
     // The first copy is never written over: a later damage of another text
     // goes to the next free name, and the same text is kept only once.
@@ -198,17 +206,19 @@ void SaveManagerBase::_keep_damaged_original(int slot_index) {
     for (int n = 1; n <= kMaxCopies; ++n) {
         const std::string path = n == 1 ? first : fmt::sprintf("%s.%d", first, n);
         if (_services.files.exists(path)) {
-            if (_services.files.read(path) == original) return;
+            if (_services.files.read(path) == original) return true;
             continue;
         }
         if (_services.files.write_atomic(path, *original)) {
             push_note(fmt::sprintf("[读档] 槽位 %d 部分损坏，原存档已另存为 %s", slot_index, path));
-        } else {
-            push_warning(fmt::sprintf("[读档] 另存损坏的原存档失败: %s", path));
+            return true;
         }
-        return;
+        push_warning(fmt::sprintf("[读档] 另存损坏的原存档失败: %s", path));
+        return false;
     }
+    // The earlier originals stay kept; this one is played on as read.
     push_warning(fmt::sprintf("[读档] 槽位 %d 的损坏存档备份已满，未再另存", slot_index));
+    return true;
 }
 
 std::optional<std::string> SaveManagerBase::_loaded_save_text(const JsonRewrite& rewrite) const {

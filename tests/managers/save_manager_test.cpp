@@ -941,6 +941,19 @@ TEST_F(SaveTest, ADamagedOriginalIsKeptOnceAndNeverWrittenOver) {
     EXPECT_EQ(files().files[copy], first);
     EXPECT_EQ(files().files[copy + ".2"], second);
 
+    // When no copy can be written the damaged slot is not loaded, so that
+    // nothing can save the reduced game over it.
+    doc["time"]["total_months"] = -3;
+    const std::string third = to_json_text(doc);
+    files().files[kSlot0] = third;
+    files().set_fail_all_writes(true);
+    EXPECT_FALSE(save().load_slot_save(0));
+    files().set_fail_all_writes(false);
+    EXPECT_EQ(save().current_slot_index, -1);
+    EXPECT_FALSE(save().last_load_partial);
+    EXPECT_EQ(files().files[kSlot0], third);
+    EXPECT_FALSE(files().files.count(copy + ".3"));
+
     // A sound slot keeps no copy, and a new game is no damage.
     files().files.clear();
     ASSERT_TRUE(save().create_new_save(1));
