@@ -186,8 +186,9 @@ void LogScroll::style_tabs() {
         if (tab == _current_filter_tab) {
             const StyleBox pressed = UiStyleManager::create_top_button_style_pressed();
             set_three_states(btn, pressed, pressed, pressed, UiStyleManager::C_SCENE_SECT_TAB_ACTIVE_ALT);
-            // Light gold on parchment needs a dark rim to be read.
-            set_outline_size_override(btn, 2, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN);
+            // Light gold on parchment needs a dark edge to be read; one
+            // pixel keeps the gold showing (two drowned the small glyphs).
+            set_outline_size_override(btn, 1, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN);
         } else {
             set_outline_size_override(btn, 0);
             set_three_states(btn, UiStyleManager::create_top_button_style_normal(),

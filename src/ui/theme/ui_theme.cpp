@@ -13,6 +13,7 @@
 #include "data/ui_style_constants.h"
 #include "ui/platform/qt_platform.h"
 #include "ui/theme/control_style.h"
+#include "ui/theme/game_style.h"
 
 using namespace UiStyleManager;
 
@@ -40,6 +41,9 @@ ThemeAssets ThemeAssets::from_resources() {
 
 UiTheme::UiTheme(Services& services, ThemeAssets assets, QObject* parent)
     : QObject(parent), _services(services), _assets(std::move(assets)) {
+    // Qt's own controls (drop-downs, line edits, sliders, scroll bars) take
+    // the palette's look from one style for the whole application.
+    install_game_style();
     // A skin whose header tells a size that trims well waits for its first
     // use; any other is trimmed now, so that a bad one warns at once.
     for (Skin which : {SKIN_NORMAL, SKIN_HOVER, SKIN_PRESSED, SKIN_DISABLED}) {

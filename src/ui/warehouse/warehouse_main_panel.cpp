@@ -69,6 +69,10 @@ void WarehouseMainPanel::_setup() {
         if (!btn) continue;
         _ctx.theme.apply_texture_button_styles(btn);
         set_button_font(btn, 22);
+        // The chosen filter stays down (its pressed look), one at a time.
+        btn->setCheckable(true);
+        btn->setAutoExclusive(true);
+        btn->setChecked(key == _current_filter);
         connect(btn, &QPushButton::clicked, this, [this, key] { _on_tab_click(key); });
     }
     if (ResourceManagerBase* rm = _ctx.services.ResourceManager.get()) {
@@ -90,6 +94,9 @@ void WarehouseMainPanel::_refresh_all_pavilion_ui() {
 
 void WarehouseMainPanel::_on_tab_click(const QString& key) {
     _current_filter = key;
+    for (const auto& [filter, btn] : _filter_buttons) {
+        if (btn) btn->setChecked(filter == key);
+    }
     _refresh_all_pavilion_ui();
 }
 
