@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QScreen>
-#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -112,8 +111,6 @@ void CanvasView::set_scale(double scale) {
 }
 
 QPoint CanvasView::to_view(QPointF canvas_point) const { return mapFromScene(canvas_point); }
-
-QPointF CanvasView::to_canvas(QPoint view_point) const { return mapToScene(view_point); }
 
 namespace {
 bool fits(QSize inner, QSize outer) { return inner.width() <= outer.width() && inner.height() <= outer.height(); }

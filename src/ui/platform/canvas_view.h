@@ -44,13 +44,10 @@ public:
     // Rescales and resizes the view to the canvas at that scale.
     void set_scale(double scale);
 
-    QWidget* canvas() const { return _canvas; }
     QGraphicsProxyWidget* proxy() const { return _proxy; }
 
-    // The view's own (device-independent) point over a canvas point, and
-    // back.
+    // The view's own (device-independent) point over a canvas point.
     QPoint to_view(QPointF canvas_point) const;
-    QPointF to_canvas(QPoint view_point) const;
 
 private:
     QPointer<QWidget> _canvas;
