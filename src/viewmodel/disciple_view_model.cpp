@@ -244,8 +244,8 @@ void DiscipleViewModelBase::_kick(std::int64_t disciple_id) {
     // The name is taken before the record leaves the roster.
     const DisciplePtr d = roster->get_disciple(disciple_id);
     const std::string name = d ? d->name : std::string();
-    roster->kick_out_disciple(disciple_id);
-    if (!d) return;
+    // A refused expulsion (a fallen record) expels nobody, so no line says so.
+    if (!roster->kick_out_disciple(disciple_id)) return;
     if (auto* log = _services.LogManager.get()) log->log_disciple_kick(name, "被驱逐出宗门");
     if (cached_selected_id == disciple_id) {
         cached_selected_id = -1;

@@ -180,22 +180,30 @@ TEST_F(FilterFixture, SelectionKeepsAnUnknownIdWithoutARecord) {
     EXPECT_TRUE(details.empty());
 }
 
-TEST_F(FilterFixture, ExpellingTheSelectedDiscipleClearsTheSelectionAndLogsTwice) {
-    vm().set_selected_disciple(4);
-    details.clear();
-    const std::size_t lines_before = log_texts().size();
-    vm().request_kick_disciple.emit(4);
-    EXPECT_EQ(vm().get_selected_id(), -1);
-    EXPECT_FALSE(vm().get_selected_disciple());
-    EXPECT_EQ(details, (std::vector<std::int64_t>{4}));
+TEST_F(FilterFixture, AnExpulsionWritesItsTwoLinesAndARefusedOneNone) {
+    add(8, 3, S::DEAD, "亡者");
+    struct Case {
+        const char* what;
+        std::int64_t id;
+        std::vector<std::string> lines;
+        std::int64_t selection_after;
+    };
+    const Case cases[] = {
+        {"the selected disciple", 4, {"[弟子逐出] 林宸 被逐出宗门", "[弟子逐出] 林宸 被逐出宗门（被驱逐出宗门）"}, -1},
+        {"a fallen record", 8, {}, 8},
+        {"an unknown id", 99, {}, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vm().set_selected_disciple(c.id);
+        const std::size_t before = log_texts().size();
+        vm().request_kick_disciple.emit(c.id);
+        const auto lines = log_texts();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()), c.lines);
+        EXPECT_EQ(vm().get_selected_id(), c.selection_after);
+    }
     EXPECT_FALSE(roster().get_disciple(4));
-    const auto lines = log_texts();
-    ASSERT_EQ(lines.size(), lines_before + 2);
-    EXPECT_EQ(lines.back(), "[弟子逐出] 林宸 被逐出宗门（被驱逐出宗门）");
-
-    // An unknown id: the manager refuses and no second line is written.
-    vm().request_kick_disciple.emit(99);
-    EXPECT_EQ(log_texts().size(), lines_before + 2);
+    EXPECT_TRUE(roster().get_disciple(8));
 }
 
 TEST_F(DiscipleViewModelTest, ABreakthroughRefusalIsATipAndASuccessALogLine) {

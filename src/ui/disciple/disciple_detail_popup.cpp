@@ -7,6 +7,7 @@
 #include "services.h"
 
 #include <QEvent>
+#include <QLayout>
 
 #include <fmt/printf.h>
 
@@ -14,6 +15,7 @@
 
 #include "ui/disciple/disciple_info_logic.h"
 #include "ui/disciple/disciple_sutra_logic.h"
+#include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/popup_layer.h"
 #include "ui/kit/ui_context.h"
@@ -40,8 +42,11 @@ DiscipleDetailPopup* DiscipleDetailPopup::create(UiContext& ctx) {
 }
 
 void DiscipleDetailPopup::enter_tree() {
+    // The popup covers its layer: a dimming mask takes the presses meant for
+    // the screen beneath, and the framed panel (RootMargin) lies in the middle.
+    UIHelper::create_full_mask(ctx(), this);
+    if (QWidget* panel = find_widget_quiet(this, u"RootMargin")) UIHelper::create_nine_panel(ctx(), panel);
     fit_size();
-    UIHelper::create_nine_panel(ctx(), this);
 
     _info_logic = new DiscipleInfoLogic(ctx(), this);
     _info_logic->setup(this, ctx().theme);
@@ -73,6 +78,12 @@ void DiscipleDetailPopup::enter_tree() {
     refresh();
 }
 
+bool DiscipleDetailPopup::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = PopupWindow::eventFilter(watched, event);
+    if (watched == parentWidget() && event->type() == QEvent::Resize && entered_tree()) fit_size();
+    return handled;
+}
+
 bool DiscipleDetailPopup::event(QEvent* event) {
     const bool handled = PopupWindow::event(event);
     // Hidden on its way out (free_later): the month and the pavilion no
@@ -87,12 +98,24 @@ void DiscipleDetailPopup::leave_tree() {
     _sutra.disconnect();
 }
 
+QSize DiscipleDetailPopup::panel_size(QSize room) {
+    const int w = std::max(MIN_WIDTH, std::min(PANEL_WIDTH, room.width() - 20));
+    const int h = std::max(MIN_HEIGHT, std::min(PANEL_HEIGHT, room.height() - 2 * BAR_ROOM));
+    return {w, h};
+}
+
 void DiscipleDetailPopup::fit_size() {
     QWidget* parent = parentWidget();
     if (!parent) return;
-    const int w = std::max(MIN_WIDTH, std::min(PANEL_WIDTH, parent->width() - 20));
-    const int h = std::max(400, std::min(PANEL_HEIGHT, parent->height() - 40));
-    popup_centered(QSize(w, h));
+    const QSize room = parent->size();
+    popup_centered(room);
+    const QSize panel = panel_size(room);
+    if (QLayout* box = layout()) {
+        const int left = std::max(0, (room.width() - panel.width()) / 2);
+        const int top = std::max(0, (room.height() - panel.height()) / 2);
+        box->setContentsMargins(left, top, std::max(0, room.width() - panel.width() - left),
+                                std::max(0, room.height() - panel.height() - top));
+    }
 }
 
 void DiscipleDetailPopup::set_disciple(std::int64_t disciple_id) {

@@ -6,6 +6,7 @@
 #include "disciple/disciple_data.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -32,9 +33,15 @@ class DiscipleDetailPopup : public PopupWindow {
     Q_OBJECT
 public:
     static inline const QString LAYOUT = QStringLiteral("ui/disciple/DiscipleDetailPopup");
+    // The framed panel: at least MIN_WIDTH wide, at most PANEL_WIDTH ×
+    // PANEL_HEIGHT, and clear of BAR_ROOM at the top and the bottom of the
+    // window, where the main screen keeps its top buttons with the status bar
+    // and its navigation bar: the panel's edge never runs through their texts.
     static constexpr int MIN_WIDTH = 380;
+    static constexpr int MIN_HEIGHT = 400;
     static constexpr int PANEL_WIDTH = 680;
     static constexpr int PANEL_HEIGHT = 1180;
+    static constexpr int BAR_ROOM = 110;
 
     explicit DiscipleDetailPopup(UiContext& ctx, QWidget* parent = nullptr);
     ~DiscipleDetailPopup() override;
@@ -49,6 +56,8 @@ public:
     const std::shared_ptr<DiscipleData>& disciple() const { return _disciple; }
     DiscipleInfoLogic* info_logic() const { return _info_logic; }
     DiscipleSutraLogic* sutra_logic() const { return _sutra_logic; }
+    // The panel's size in a layer of that size.
+    static QSize panel_size(QSize room);
     bool listens_to_services() const { return _month.connected() || _sutra.connected(); }
 
 Q_SIGNALS:
@@ -66,6 +75,7 @@ Q_SIGNALS:
 protected:
     void enter_tree() override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

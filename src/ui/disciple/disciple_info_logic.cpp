@@ -19,6 +19,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/common/disciple_avatar.h"
@@ -105,7 +106,73 @@ StyleBox tooltip_style() {
     return style;
 }
 
+constexpr QChar kJoiner(0x2060);
+constexpr QChar kNoBreakSpace(0x00A0);
+// A clause this long would not fit a narrow column unbroken.
+constexpr qsizetype kLongestUnbrokenClause = 14;
+// What a long clause keeps together at its end.
+constexpr qsizetype kKeptTail = 3;
+
+bool ends_clause(QChar c) {
+    return c == u'，' || c == u'、' || c == u'；' || c == u'。' || c == u'：';
+}
+
 }  // namespace
+
+namespace detail_text {
+
+QString unbroken(const QString& phrase) {
+    QString out;
+    out.reserve(phrase.size() * 2);
+    for (qsizetype i = 0; i < phrase.size(); ++i) {
+        // Never between the halves of a surrogate pair.
+        if (i > 0 && !phrase[i].isLowSurrogate()) out += kJoiner;
+        // The text layout breaks after any plain space, joiner or not.
+        out += phrase[i] == u' ' ? kNoBreakSpace : phrase[i];
+    }
+    return out;
+}
+
+QString phrases(const QStringList& parts, const QString& sep) {
+    qsizetype head = sep.size();
+    while (head > 0 && sep[head - 1] == u' ') --head;
+    const QString sep_head = sep.left(head);
+    const QString sep_tail = sep.mid(head);
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size()) out += unbroken(parts[i] + sep_head) + sep_tail;
+        else out += unbroken(parts[i]);
+    }
+    return out;
+}
+
+QString clauses(const QString& text) {
+    QString out;
+    qsizetype start = 0;
+    auto add = [&out](const QString& clause) {
+        if (clause.size() <= kLongestUnbrokenClause) {
+            out += unbroken(clause);
+        } else {
+            out += clause.left(clause.size() - kKeptTail) + unbroken(clause.right(kKeptTail));
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!ends_clause(text[i])) continue;
+        add(text.mid(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < text.size()) add(text.mid(start));
+    return out;
+}
+
+QString shown(const QString& text) {
+    QString out = text;
+    out.remove(kJoiner);
+    out.replace(kNoBreakSpace, u' ');
+    return out;
+}
+
+}  // namespace detail_text
 
 DiscipleInfoLogic::DiscipleInfoLogic(UiContext& ctx, QObject* parent) : QObject(parent), _ctx(ctx) {}
 
@@ -207,19 +274,33 @@ std::string DiscipleInfoLogic::talent_tooltip(const DiscipleData& d) {
 }
 
 QString DiscipleInfoLogic::talent_rich_text(const DiscipleData& d) {
+    using namespace detail_text;
     QStringList parts;
     for (const auto& talent : d.talents) {
         const TraitRow* row = TalentConfig::find(talent.name);
         if (row == nullptr) continue;
-        const std::string part =
-            row->desc.empty() ? talent.name : fmt::sprintf("%s（%s）", talent.name, std::string(row->desc));
+        const QString name = qs(talent.name);
+        const QString part = row->desc.empty() ? unbroken(name)
+                                               : unbroken(name + u'（') + clauses(qs(std::string(row->desc)) + u'）');
         const Color* color = GameData::talent_grade_color(talent.grade);
         parts << (color ? QStringLiteral("<span style=\"color:%1\">%2</span>")
                               .arg(to_qcolor(*color).name(QColor::HexRgb), rich_escape(part))
                         : rich_escape(part));
     }
     if (parts.isEmpty()) return QStringLiteral("天赋：无");
-    return QStringLiteral("天赋：") + parts.join(QStringLiteral("<br>"));
+    // The title in a column of its own: the second and third talents, and a
+    // talent's wrapped description, start under the first talent's name.
+    return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\"><tr><td>天赋：</td><td>%1</td></tr></table>")
+        .arg(parts.join(QStringLiteral("<br>")));
+}
+
+QString DiscipleInfoLogic::cultivation_text(const DiscipleData& d) {
+    const double whole = std::trunc(d.cultivation_exp);
+    const std::int64_t cap = d.get_realm_cap();
+    const double progress = cap > 0 ? whole / static_cast<double>(cap) * 100.0 : 0.0;
+    return detail_text::phrases({qs(fmt::sprintf("修为：%d / %d", static_cast<std::int64_t>(whole), cap)),
+                                 qs(fmt::sprintf("（进度 %.1f%%）", progress))},
+                                QStringLiteral(" "));
 }
 
 // ---- Setup ------------------------------------------------------------------
@@ -322,10 +403,14 @@ void DiscipleInfoLogic::prepare_buttons() {
         if (!btn) continue;
         btn->setMinimumHeight(BUTTON_MIN_HEIGHT);
         set_pixel_size(btn, 16);
-        if (_style_manager) _style_manager->apply_top_button_styles(btn);
+        // An expulsion cannot be undone: its button reads as the game's
+        // danger button, not as a pale top button that looks switched off.
+        if (_style_manager) {
+            if (btn == _kick_btn) _style_manager->apply_danger_button_styles(btn);
+            else _style_manager->apply_top_button_styles(btn);
+        }
         connect(btn, &QPushButton::clicked, this, signal);
     }
-    if (_kick_btn) set_font_color_override(_kick_btn, StyleSlot::Normal, UiStyleManager::C_SCENE_BTN_FORGET_NORMAL);
 }
 
 // ---- Refresh ------------------------------------------------------------------
@@ -337,27 +422,28 @@ void DiscipleInfoLogic::refresh(std::shared_ptr<DiscipleData> disciple) {
     const Services& services = _ctx.services;
     namespace P = UiStyleManager;
 
+    using namespace detail_text;
     if (_avatar) _avatar->set_disciple(&d);
     if (_name) {
         const std::string age = fmt::sprintf("%d岁%d月 / %d岁", d.get_age_years(), d.get_age_months_remainder(),
                                              static_cast<std::int64_t>(d.get_total_lifespan_years()));
-        _name->setText(qs(fmt::sprintf("弟子：%s\n%s · %s", d.name, d.gender, age)));
+        _name->setText(unbroken(qs(fmt::sprintf("弟子：%s", d.name))) + u'\n' +
+                       unbroken(qs(fmt::sprintf("%s · %s", d.gender, age))));
         set_label_color(_name, P::C_SCENE_DISCIPLE_NAME);
     }
     if (_realm) {
-        _realm->setText(qs(fmt::sprintf("境界：%s", realm_text(d.realm))));
+        _realm->setText(unbroken(qs(fmt::sprintf("境界：%s", realm_text(d.realm)))));
         set_label_color(_realm, P::C_SCENE_DISCIPLE_REALM);
     }
     if (_cultivation) {
-        const double whole = std::trunc(d.cultivation_exp);
-        const std::int64_t cap = d.get_realm_cap();
-        const double progress = cap > 0 ? whole / static_cast<double>(cap) * 100.0 : 0.0;
-        _cultivation->setText(qs(fmt::sprintf("修为：%d / %d （进度 %.1f%%）", static_cast<std::int64_t>(whole), cap, progress)));
+        _cultivation->setText(cultivation_text(d));
         set_label_color(_cultivation, P::C_SCENE_DISCIPLE_XIUWEI);
     }
     if (_breakthrough) {
         if (d.realm < GameData::REALM_MAX) {
-            _breakthrough->setText(qs(fmt::sprintf("下一境界：%s  |  突破概率：%d%%", realm_text(d.realm + 1), d.get_break_chance())));
+            _breakthrough->setText(phrases({qs(fmt::sprintf("下一境界：%s", realm_text(d.realm + 1))),
+                                            qs(fmt::sprintf("突破概率：%d%%", d.get_break_chance()))},
+                                           QStringLiteral("  |  ")));
             set_label_color(_breakthrough, P::C_SCENE_DISCIPLE_BREAKTHROUGH);
         } else {
             _breakthrough->setText(QStringLiteral("已达最高境界，无需突破"));
@@ -371,27 +457,38 @@ void DiscipleInfoLogic::refresh(std::shared_ptr<DiscipleData> disciple) {
             if (!roots.empty()) roots += "、";
             roots += GameData::SPIRIT_ROOT_NAMES[i];
         }
-        _spirit_root->setText(qs("灵根属性：" + roots));
+        _spirit_root->setText(unbroken(qs("灵根属性：" + roots)));
         set_label_color(_spirit_root, P::C_SCENE_DISCIPLE_LINGGEN);
     }
     if (_comprehension) {
         const auto comprehension = static_cast<std::int64_t>(d.calc_final_attr(GameData::ATTR::COMPREHENSION));
-        _comprehension->setText(qs(fmt::sprintf("悟性：%d  |  每月修炼增速：%.1f", comprehension, monthly_speed(services, d))));
+        _comprehension->setText(phrases({qs(fmt::sprintf("悟性：%d", comprehension)),
+                                         qs(fmt::sprintf("每月修炼增速：%.1f", monthly_speed(services, d)))},
+                                        QStringLiteral("  |  ")));
         set_label_color(_comprehension, P::C_SCENE_DISCIPLE_WUXING);
     }
     if (_combat) {
         namespace A = GameData::ATTR;
         auto whole = [&d](int attr) { return static_cast<std::int64_t>(d.calc_final_attr(attr)); };
-        _combat->setText(qs(fmt::sprintf("攻击：%d  |  防御：%d  |  血量：%d  |  法力：%d\n命中：%d  |  闪避：%d  |  暴击：%.1f%%  |  暴效：%.1f%%",
-                                         whole(A::ATK), whole(A::DEF), whole(A::HP), whole(A::MP), whole(A::HIT),
-                                         whole(A::DODGE), d.calc_final_attr(A::CRIT), d.calc_final_attr(A::CRIT_EFF))));
+        // Four cells a line; a line too long for the column breaks in its
+        // middle, two cells above two.
+        const QString sep = QStringLiteral("  |  ");
+        auto pair = [&sep](const std::string& a, const std::string& b) { return qs(a) + sep + qs(b); };
+        const QString first = phrases({pair(fmt::sprintf("攻击：%d", whole(A::ATK)), fmt::sprintf("防御：%d", whole(A::DEF))),
+                                       pair(fmt::sprintf("血量：%d", whole(A::HP)), fmt::sprintf("法力：%d", whole(A::MP)))},
+                                      sep);
+        const QString second = phrases({pair(fmt::sprintf("命中：%d", whole(A::HIT)), fmt::sprintf("闪避：%d", whole(A::DODGE))),
+                                        pair(fmt::sprintf("暴击：%.1f%%", d.calc_final_attr(A::CRIT)),
+                                             fmt::sprintf("暴效：%.1f%%", d.calc_final_attr(A::CRIT_EFF)))},
+                                       sep);
+        _combat->setText(first + u'\n' + second);
         set_label_color(_combat, P::C_SCENE_DISCIPLE_COMBAT);
     }
     _physique_tip = qs(physique_tooltip(d));
     if (_physique) {
         const TraitRow* row = PhysiqueConfig::find(d.physique_name);
-        _physique->setText(qs(row ? fmt::sprintf("体质：%s（%s）", d.physique_name, std::string(row->desc))
-                                  : fmt::sprintf("体质：%s", d.physique_name)));
+        const QString title = qs(fmt::sprintf("体质：%s", d.physique_name));
+        _physique->setText(row ? unbroken(title + u'（') + clauses(qs(std::string(row->desc)) + u'）') : unbroken(title));
         const Color* color = GameData::physique_grade_color(d.physique_grade);
         set_label_color(_physique, color ? *color : P::C_SCENE_DISCIPLE_TIZHI_DEFAULT);
         _physique->setToolTip(_physique_tip);
@@ -402,15 +499,18 @@ void DiscipleInfoLogic::refresh(std::shared_ptr<DiscipleData> disciple) {
         _talent->setToolTip(_talent_tip);
     }
     if (_rank) {
-        std::string text = fmt::sprintf("职位：%s（当前贡献 %d", name_or_unknown(GameData::RANK_NAMES, d.rank), d.contribution);
+        QStringList parts{qs(fmt::sprintf("职位：%s（当前贡献 %d", name_or_unknown(GameData::RANK_NAMES, d.rank), d.contribution))};
+        QString places;
         if (d.rank < GameData::RANK_MAX) {
             const int next = d.rank + 1;
             const int vacancy = rank_vacancy(services, next);
             const std::string next_name = name_or_unknown(GameData::RANK_NAMES, next);
-            text += vacancy >= 0 ? fmt::sprintf(" / 晋升%s需贡献 %d，剩余空位 %d", next_name, promote_requirement(next), vacancy)
-                                 : fmt::sprintf(" / 晋升%s需贡献 %d", next_name, promote_requirement(next));
+            parts << qs(fmt::sprintf("晋升%s需贡献 %d%s", next_name, promote_requirement(next), vacancy >= 0 ? "，" : "）"));
+            if (vacancy >= 0) places = unbroken(qs(fmt::sprintf("剩余空位 %d）", vacancy)));
+        } else {
+            parts.back() += u'）';
         }
-        _rank->setText(qs(text + "）"));
+        _rank->setText(phrases(parts, QStringLiteral(" / ")) + places);
         set_label_color(_rank, P::C_SCENE_DISCIPLE_XIUWEI);
     }
     refresh_promote_button(d);

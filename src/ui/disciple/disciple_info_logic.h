@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,26 @@ class QWidget;
 class Services;
 class UiContext;
 class UiTheme;
+
+// How the detail's lines wrap. A line is built from phrases that never
+// break inside (a label and its value, a clause of a description); a narrow
+// column breaks it only between phrases, so no value is parted from its label
+// and no closing bracket or last character is left alone on a line. The
+// phrases are glued with U+2060 WORD JOINER, which forbids a break and draws
+// nothing.
+namespace detail_text {
+// The phrase with every character joined to the next.
+QString unbroken(const QString& phrase);
+// Parts joined by sep ("  |  ", " / "): a break may follow sep's last
+// space only, so sep stays with the part before it.
+QString phrases(const QStringList& parts, const QString& sep);
+// A description: breaks after its commas and enumeration marks only; a
+// clause longer than a short line breaks inside but keeps its last characters
+// together.
+QString clauses(const QString& text);
+// The text the player reads: the joiners taken out.
+QString shown(const QString& text);
+}  // namespace detail_text
 
 // The information half of the disciple detail popup: the avatar, ten lines
 // about one disciple and the row of command buttons. A plain object owned by
@@ -52,8 +73,12 @@ public:
     static double monthly_speed(const Services& services, const DiscipleData& d);
     static std::string physique_tooltip(const DiscipleData& d);
     static std::string talent_tooltip(const DiscipleData& d);
-    // The talent line as rich text, names escaped.
+    // The talent line as rich text, names escaped: the talents one under
+    // the other, each indented to the first one's text.
     static QString talent_rich_text(const DiscipleData& d);
+    // "修为：%d / %d （进度 %.1f%%）"; the progress shown stops at 100 % while
+    // the cultivation waits for the month's breakthrough.
+    static QString cultivation_text(const DiscipleData& d);
 
     const std::shared_ptr<DiscipleData>& disciple() const { return _disciple; }
     QWidget* tooltip_popup() const { return _tooltip_popup; }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "ui/disciple/disciple_info_logic.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
@@ -149,7 +150,9 @@ void DiscipleSutraLogic::add_row(const std::string& id, bool is_master, const QS
     if (info->element != GameData::SKILL_ELEMENT::NONE_ELEMENT) {
         html += rich_escape(fmt::sprintf("（%s）", std::string(GameData::skill_element_name(info->element))));
     }
-    html += rich_escape(detail);
+    // A narrow row wraps between the description's clauses, never leaving a
+    // last character alone.
+    html += rich_escape(detail_text::clauses(detail));
     text->setText(html);
     hbox->addWidget(text, 1);
 
@@ -158,7 +161,8 @@ void DiscipleSutraLogic::add_row(const std::string& id, bool is_master, const QS
                                            : kind == STUDYING ? QStringLiteral("StopBtn") : QStringLiteral("StudyBtn"));
     button->setMinimumSize(72, 36);
     if (_style_manager) _style_manager->apply_top_button_styles(button);
-    set_pixel_size(button, kind == MASTERED ? 13 : 15);
+    // The forget button's text is the smaller one, yet still readable.
+    set_pixel_size(button, kind == MASTERED ? 14 : 15);
     if (kind == MASTERED) {
         for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed})
             set_font_color_override(button, slot, kBrownText);

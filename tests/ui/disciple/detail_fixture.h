@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ui/disciple/disciple_detail_popup.h"
+#include "ui/disciple/disciple_info_logic.h"
 #include "ui/ui_helper.h"
 
 // The main screen of a new game, with a hand to put disciples in the roster
@@ -34,12 +35,13 @@ protected:
         int status = GameData::DISCIPLE_STATUS::IDLE;
         std::int64_t contribution = 0;
         std::vector<int> roots{0};
+        std::vector<TalentEntry> talents{};
+        std::string physique = "凡胎";
     };
     DisciplePtr add(const Recruit& s) {
         std::int64_t id = 1;
         for (const auto& r : roster().get_all()) id = std::max(id, r->id + 1);
-        auto d = std::make_shared<DiscipleData>(&services(), id, s.name, s.roots, std::vector<TalentEntry>{}, "凡胎", 0,
-                                                "男");
+        auto d = std::make_shared<DiscipleData>(&services(), id, s.name, s.roots, s.talents, s.physique, 0, "男");
         d->realm = s.realm;
         d->rank = s.rank;
         d->disciple_status = s.status;
@@ -57,9 +59,14 @@ protected:
         return screen()->detail_popup();
     }
 
+    static QLabel* info_label(DiscipleDetailPopup* popup, const QString& name) {
+        return find_control_quiet<QLabel>(popup, QString(QStringLiteral("RootMargin/Content/InfoSection/InfoLabels/InfoVBox/") + name));
+    }
+    // The line's text as the player reads it (without the joiners that keep
+    // its phrases on one line).
     static QString line(DiscipleDetailPopup* popup, const QString& name) {
-        auto* label = find_control_quiet<QLabel>(popup, QString(QStringLiteral("RootMargin/Content/InfoSection/InfoLabels/InfoVBox/") + name));
-        return label ? label->text() : QStringLiteral("<missing>");
+        QLabel* label = info_label(popup, name);
+        return label ? detail_text::shown(label->text()) : QStringLiteral("<missing>");
     }
     static QPushButton* btn(DiscipleDetailPopup* popup, const QString& name) {
         return find_control_quiet<QPushButton>(popup, QString(QStringLiteral("RootMargin/Content/BtnRow/") + name));

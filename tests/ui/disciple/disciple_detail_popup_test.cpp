@@ -257,7 +257,7 @@ protected:
         QStringList out;
         QWidget* list = popup->sutra_logic()->sutra_list();
         for (QLabel* label : list->findChildren<QLabel*>()) {
-            if (!FrameEnd::is_freeing(label)) out << label->text();
+            if (!FrameEnd::is_freeing(label)) out << detail_text::shown(label->text());
         }
         return out;
     }
