@@ -96,4 +96,99 @@ inline int bare_month(std::vector<DiscipleData>& records, const std::vector<Bare
     return events;
 }
 
+// ---------------------------------------------------------------------------
+// The same month over one compact array: per disciple only the fields the
+// month reads and writes, its skills inline (176 bytes), walked in order.
+// This is the floor of the cultivation's own loop.
+// ---------------------------------------------------------------------------
+
+struct CompactSkill {
+    double exp;
+    std::int32_t layer;
+    std::int16_t max_layer;
+    std::int16_t fix_exp;
+};
+
+struct CompactDisciple {
+    double lifespan;
+    double cultivation_exp;
+    double comprehension;
+    double gain;  // speed x comprehension factor x rank bonus x dwelling
+    std::int64_t cap;
+    bool is_dead;
+    std::uint8_t masters;
+    std::uint8_t martials;
+    CompactSkill skills[8];  // the master skills, then the martial ones
+};
+
+inline std::vector<CompactDisciple> compact_roster(const std::vector<DiscipleData>& records,
+                                                   const std::vector<BareInputs>& inputs) {
+    std::vector<CompactDisciple> out(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const DiscipleData& d = records[i];
+        const BareInputs& b = inputs[i];
+        CompactDisciple& c = out[i];
+        c = CompactDisciple{};
+        c.lifespan = d.lifespan;
+        c.cultivation_exp = d.cultivation_exp;
+        c.comprehension = d.comprehension;
+        c.gain = b.speed * b.comprehension_factor * b.rank_bonus * b.dwelling;
+        c.cap = b.cap;
+        c.is_dead = d.is_dead;
+        std::size_t k = 0;
+        auto put = [&](const SkillEntry& e, const BareSkill& s) {
+            c.skills[k++] = {e.exp, static_cast<std::int32_t>(e.layer), static_cast<std::int16_t>(s.max_layer),
+                             static_cast<std::int16_t>(s.fix_exp)};
+        };
+        for (std::size_t m = 0; m < d.learned_skills.size() && k < 4; ++m) put(d.learned_skills[m], b.master[m]);
+        c.masters = static_cast<std::uint8_t>(k);
+        for (std::size_t m = 0; m < d.martial_skills.size() && k < 8; ++m) put(d.martial_skills[m], b.martial[m]);
+        c.martials = static_cast<std::uint8_t>(k - c.masters);
+    }
+    return out;
+}
+
+inline void compact_train(CompactSkill& s, double gain) {
+    if (s.layer >= s.max_layer) return;
+    double exp = s.exp + gain;
+    const double fix = static_cast<double>(s.fix_exp);
+    double need = fix * static_cast<double>(s.layer + 1);
+    while (exp >= need && s.layer < s.max_layer) {
+        exp -= need;
+        s.layer += 1;
+        need = fix * static_cast<double>(s.layer + 1);
+    }
+    s.exp = exp;
+}
+
+inline int compact_month(std::vector<CompactDisciple>& roster, double months) {
+    int events = 0;
+    for (CompactDisciple& c : roster) {
+        if (c.is_dead) continue;
+        c.lifespan -= months / 12.0;
+        c.cultivation_exp += c.gain * months;
+        if (c.cultivation_exp >= static_cast<double>(c.cap)) ++events;
+        const double master_gain = 5.0 * (1.0 + c.comprehension / 50.0) * months;
+        for (int k = 0; k < c.masters; ++k) compact_train(c.skills[k], master_gain);
+        const double martial_gain = 3.0 * months;
+        for (int k = c.masters; k < c.masters + c.martials; ++k) compact_train(c.skills[k], martial_gain);
+        if (c.lifespan <= 0.001) ++events;
+    }
+    return events;
+}
+
+// Whether the record and its compact form hold the same numbers.
+inline bool same_as_compact(const DiscipleData& d, const CompactDisciple& c) {
+    if (d.lifespan != c.lifespan || d.cultivation_exp != c.cultivation_exp) return false;
+    if (d.learned_skills.size() != c.masters || d.martial_skills.size() != c.martials) return false;
+    std::size_t k = 0;
+    for (const auto* list : {&d.learned_skills, &d.martial_skills}) {
+        for (const SkillEntry& e : *list) {
+            if (e.layer != c.skills[k].layer || e.exp != c.skills[k].exp) return false;
+            ++k;
+        }
+    }
+    return true;
+}
+
 }  // namespace bare_cultivation

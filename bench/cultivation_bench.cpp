@@ -1,11 +1,11 @@
 // The monthly cultivation per disciple, by roster size: lifespan, gain (with
 // the dwelling lookup), automatic breakthroughs and the training of master
 // and martial skill layers, against a bare loop doing the same arithmetic
-// over plain arrays of the same records. The fake ticks never move, so the
-// whole roster runs in one slice, as finish_cultivation_now would run it.
-// Each iteration settles the same month of the same roster, first the real
-// run, then the bare loop over copies of the same records; the row's "ratio"
-// is real time / bare time.
+// over one compact array of just the fields it reads and writes, the skills
+// inline (bare_cultivation.h). The fake ticks never move, so the whole
+// roster runs in one slice, as finish_cultivation_now would run it. Each
+// iteration settles the same month of the same roster, first the real run,
+// then the bare loop; the row's "ratio" is real time / bare time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,16 +67,11 @@ void fill_roster(Services& services, Random& random, int count) {
 }
 
 // Both must agree to the last bit before either is timed.
-bool same_numbers(const Services& services, const std::vector<DiscipleData>& bare) {
+bool same_numbers(const Services& services, const std::vector<CompactDisciple>& bare) {
     const auto& roster = services.DiscipleManager->disciples;
     if (roster.size() != bare.size()) return false;
     for (std::size_t i = 0; i < bare.size(); ++i) {
-        const DiscipleData& d = *roster[i];
-        const DiscipleData& b = bare[i];
-        if (d.lifespan != b.lifespan || d.cultivation_exp != b.cultivation_exp ||
-            d.learned_skills != b.learned_skills || d.martial_skills != b.martial_skills) {
-            return false;
-        }
+        if (!same_as_compact(*roster[i], bare[i])) return false;
     }
     return true;
 }
@@ -100,7 +95,8 @@ void BM_CultivationMonth(benchmark::State& state) {
         pristine.push_back(*d);
     }
     const std::vector<BareInputs> inputs = bare_inputs(services);
-    std::vector<DiscipleData> bare = pristine;
+    const std::vector<CompactDisciple> compact_pristine = compact_roster(pristine, inputs);
+    std::vector<CompactDisciple> bare = compact_pristine;
     auto reset = [&] {
         for (std::size_t i = 0; i < pristine.size(); ++i) *roster.disciples[i] = pristine[i];
     };
@@ -110,7 +106,7 @@ void BM_CultivationMonth(benchmark::State& state) {
     {
         roster.process_cultivation(1.0, [&done] { ++done; });
         roster.finish_cultivation_now();
-        const int events = bare_month(bare, inputs, 1.0);
+        const int events = compact_month(bare, 1.0);
         if (!same_numbers(services, bare) || events != 0) {
             state.SkipWithError("the bare loop and the real run disagree");
             return;
@@ -120,12 +116,12 @@ void BM_CultivationMonth(benchmark::State& state) {
     double bare_seconds = 0.0;
     for (auto _ : state) {
         reset();
-        for (std::size_t i = 0; i < pristine.size(); ++i) bare[i] = pristine[i];
+        bare = compact_pristine;
         const auto t0 = Clock::now();
         roster.process_cultivation(1.0, [&done] { ++done; });
         roster.finish_cultivation_now();
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(bare_month(bare, inputs, 1.0));
+        benchmark::DoNotOptimize(compact_month(bare, 1.0));
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
         const double real = std::chrono::duration<double>(t1 - t0).count();

@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,11 +29,17 @@
 #include "data/game_data_tasks.h"
 #include "data/game_enums.h"
 #include "disciple/disciple_data.h"
+#include "managers/alchemy_manager.h"
+#include "managers/building_manager.h"
 #include "managers/combat_system.h"
 #include "managers/disciple_manager.h"
+#include "managers/field_manager.h"
 #include "managers/game_time_manager.h"
+#include "managers/mine_manager.h"
+#include "managers/resource_manager.h"
 #include "managers/save_manager.h"
 #include "managers/sect_manager.h"
+#include "managers/sutra_manager.h"
 #include "managers/task_hall_manager.h"
 #include "managers/training_manager.h"
 #include "services.h"
@@ -347,6 +356,7 @@ BENCHMARK(BM_WholeMonth)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(20000)
+    ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -390,6 +400,111 @@ void BM_TrainingMonth(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TrainingMonth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// A fixed game: one seed, a roster with every post (tasks, mines, the garden,
+// a furnace, the pavilion's books on every floor, training), played month by
+// month and by skips, and saved. Work on the month's speed must leave this
+// text unchanged to the byte. With SECT_PLAYED_GAME_TEXT naming a file, the
+// first run writes the text there and every later run compares against it
+// (the row fails on a difference); the counter `digest` is the text's hash.
+// ---------------------------------------------------------------------------
+
+std::string played_game_text(int disciples, int months) {
+    FakePlatform fake;
+    SeededRandom random{777};
+    Services services{Platform{fake.files, fake.wall_clock, fake.ticks, random, fake.audio, fake.images}};
+    services.start_all();
+    services.SaveManager->create_new_save(0);
+    auto& roster = *services.DiscipleManager;
+    services.ResourceManager->add_ling_shi(50'000'000);
+    services.ResourceManager->add_ling_cao(500'000);
+    namespace BT = GameData::BUILDING_TYPE;
+    for (int type : {BT::TASK_HALL, BT::LING_FIELD, BT::MINE, BT::ALCHEMY, BT::SCRIPTURE_PAV}) {
+        for (int i = 0; i < 3; ++i) services.BuildingManager->upgrade_building(type);
+    }
+    services.SutraManager->upgrade_sutra();
+    roster.start_bulk_settle();
+    for (int i = 0; i < disciples; ++i) {
+        auto d = roster.create_disciple();
+        d->realm = (i * 7) % 60;
+        d->rank = i % 5;
+        d->comprehension = 5.0 + (i % 40);
+        if (i % 3 == 0) d->martial_skills.push_back(SkillEntry::catalogue(SkillKind::martial, "martial_metal_fan", i % 4));
+        if (i % 5 == 0) d->martial_skills.push_back(SkillEntry::library(1 + i % 22, i % 3));
+        if (i % 4 == 0) d->learned_skills.push_back(SkillEntry::library(1 + i % 14, i % 2));
+        if (i % 9 == 0) d->lifespan = 1.5;  // some die of age during the game
+        d->mark_attr_cache_dirty();
+        roster.add_disciple(d);
+    }
+    roster.end_bulk_settle();
+
+    // Books of every grade on every floor of both towers.
+    const char* masters[] = {"skill_fan_jin", "skill_fan_mu", "skill_ling_shui", "skill_ling_huo",
+                             "skill_xian_tu",  "skill_xian_wu", "skill_shen_jin",  "skill_fan_wuxing"};
+    const char* martials[] = {"martial_none_fan", "martial_fire_fan", "martial_water_ling", "martial_wood_ling",
+                              "martial_earth_xian", "martial_metal_xian", "martial_none_shen", "martial_fire_shen"};
+    for (int i = 0; i < 8; ++i) {
+        services.ResourceManager->add_manual_item(masters[i], SutraManagerBase::MANUAL_MASTER);
+        services.SutraManager->assign_master_to_floor(masters[i], 1 + i / 2);
+        services.ResourceManager->add_manual_item(martials[i], SutraManagerBase::MANUAL_MARTIAL);
+        services.SutraManager->assign_martial_to_floor(martials[i], 1 + i / 2);
+    }
+
+    auto post_everyone = [&] {
+        for (int i = 0; i < 4; ++i) services.MineManager->explore_new_mine();
+        for (const auto& mine : services.MineManager->get_all_mines()) {
+            const auto free = roster.get_idle_disciples();
+            if (free.empty() || mine.value("guarded", false)) continue;
+            services.MineManager->assign_guard(mine["mine_uid"].get<std::string>(), free.back()->id);
+        }
+        if (services.FieldManager->get_current_disciple_id() < 0 && !roster.get_idle_disciples().empty()) {
+            services.FieldManager->assign_disciple(roster.get_idle_disciples().front()->id);
+        }
+        for (int f = 0; f < services.FieldManager->get_field_count(); ++f) {
+            services.FieldManager->plant_crop(f, f % 2 == 0 ? "ling_cao_basic" : "longevity_grass_yellow");
+        }
+        services.ResourceManager->add_item("ling_cao_basic", 20);
+        if (!services.AlchemyManager->get_furnace(0).value("is_active", false) && !roster.get_idle_disciples().empty()) {
+            services.AlchemyManager->assign_alchemist(0, roster.get_idle_disciples().front()->id);
+            services.AlchemyManager->start_alchemy(0, "xiu_wei_pill_small", true);
+        }
+    };
+    post_everyone();
+    for (int month = 0; month < months; ++month) {
+        // Every fifth step a skip of three months.
+        services.game_loop.frame(GameData::BASE_SECONDS_PER_MONTH * (month % 5 == 4 ? 3.0 : 1.0));
+        if (month % 12 == 11) post_everyone();
+    }
+    services.SaveManager->save_to_slot(1);
+    return fake.files.files.at("sect_save_slot_1.dat");
+}
+
+void BM_PlayedGameText(benchmark::State& state) {
+    Quiet quiet;
+    std::string text;
+    for (auto _ : state) {
+        text = played_game_text(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        quiet.drop();
+    }
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    state.counters["digest"] = static_cast<double>(hash >> 12);
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    const char* path = std::getenv("SECT_PLAYED_GAME_TEXT");
+    if (path == nullptr || *path == '\0') return;
+    const std::string file = std::string(path) + "." + std::to_string(state.range(0)) + "." +
+                             std::to_string(state.range(1));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::ofstream(file, std::ios::binary) << text;
+        return;
+    }
+    std::stringstream kept;
+    kept << in.rdbuf();
+    if (kept.str() != text) state.SkipWithError("the fixed game's save is not the text kept in SECT_PLAYED_GAME_TEXT");
+}
+BENCHMARK(BM_PlayedGameText)->Args({300, 40})->Args({2000, 14})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // save_game against Variant::dump of the document it writes.
 void BM_SaveGame(benchmark::State& state) {

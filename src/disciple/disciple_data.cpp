@@ -141,7 +141,20 @@ const TraitRow* find_physique(std::string_view name) {
     return index.find(name);
 }
 
+// The row the hint names when it is still the row of `name`, else the
+// lookup's answer, kept as the next hint.
+inline const TraitRow* row_by_hint(const TraitRow*& hint, std::string_view name,
+                                   const TraitRow* (*find)(std::string_view)) {
+    if (hint != nullptr && hint->name == name) return hint;
+    hint = find(name);
+    return hint;
+}
+
 }  // namespace
+
+const TraitRow* DiscipleData::physique_row() const { return row_by_hint(_physique_hint, physique_name, find_physique); }
+
+const TraitRow* DiscipleData::talent_row(const TalentEntry& t) { return row_by_hint(t.row_hint, t.name, find_talent); }
 
 DiscipleData::DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
                            std::vector<TalentEntry> t_list, std::string p_name, int p_grade, std::string d_gender)
@@ -198,7 +211,7 @@ double DiscipleData::get_total_lifespan_years() const {
     const double attr_gain =
         calc_final_attr(GameData::ATTR::LIFESPAN) - GameData::DISCIPLE_BASE_ATTR[GameData::ATTR::LIFESPAN];
     if (attr_gain > 0.0) total += attr_gain;
-    if (const TraitRow* physique = find_physique(physique_name)) {
+    if (const TraitRow* physique = physique_row()) {
         total += static_cast<double>(physique->special_value("lifespan_bonus"));
     }
     return total;
@@ -216,11 +229,11 @@ void DiscipleData::add_lifespan_years(double years) {
 int DiscipleData::get_break_chance() const {
     std::int64_t chance = 80 - (realm / 10) * 10 - (realm % 10) * 5;
     chance += static_cast<std::int64_t>(break_fail_stack) * GameData::BREAK_FAIL_BONUS;
-    if (const TraitRow* physique = find_physique(physique_name)) {
+    if (const TraitRow* physique = physique_row()) {
         chance += physique->special_value("break_bonus");
     }
     for (const auto& t : talents) {
-        if (const TraitRow* talent = find_talent(t.name)) chance += talent->special_value("break_bonus");
+        if (const TraitRow* talent = talent_row(t)) chance += talent->special_value("break_bonus");
     }
     return static_cast<int>(clamp_int(chance, 0, 100));
 }
@@ -237,9 +250,9 @@ void DiscipleData::rebuild_attr_cache() const {
         }
     };
     for (const auto& t : talents) {
-        if (const TraitRow* talent = find_talent(t.name)) add_all(talent->attrs);
+        if (const TraitRow* talent = talent_row(t)) add_all(talent->attrs);
     }
-    if (const TraitRow* physique = find_physique(physique_name)) add_all(physique->attrs);
+    if (const TraitRow* physique = physique_row()) add_all(physique->attrs);
 
     for (const auto& entry : learned_skills) {
         if (entry.layer < 1) continue;

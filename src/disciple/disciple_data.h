@@ -12,13 +12,17 @@
 
 class JsonTextWriter;
 class Services;
+struct TraitRow;
 
 // One talent of a disciple: a name of TalentConfig::TALENT_POOL and its grade.
 // The saved form writes it as the list [name, grade].
 struct TalentEntry {
     std::string name;
     int grade = 0;
-    bool operator==(const TalentEntry&) const = default;
+    // The pool row last found for `name`; a hint only, checked against the
+    // name on every use (the name may be rewritten), never saved or compared.
+    mutable const TraitRow* row_hint = nullptr;
+    bool operator==(const TalentEntry& other) const { return name == other.name && grade == other.grade; }
 };
 
 // The record of one disciple. Every activity reads and writes its fields
@@ -150,6 +154,13 @@ public:
 private:
     std::int64_t current_total_months() const;
     void rebuild_attr_cache() const;
+    // The pool rows of the physique and the talents, by the hints: a pointer
+    // compare and a name compare instead of a hashed lookup each month.
+    const TraitRow* physique_row() const;
+    static const TraitRow* talent_row(const TalentEntry& t);
+
+    // The physique row last found for physique_name; a hint as TalentEntry's.
+    mutable const TraitRow* _physique_hint = nullptr;
 };
 
 // Asks for the whole of a record ahead of a walk over the roster: the records

@@ -80,6 +80,14 @@ public:
     // records (unless DEAD is asked for) are skipped.
     DiscipleList get_available_disciples(int status = 0) const;
     DiscipleList get_idle_disciples() const { return get_available_disciples(0); }
+    // The records get_available_disciples(status) answers, in the same order,
+    // handed to visit(const DisciplePtr&) one by one without copying the
+    // list: for the month's walks over the idle. The visit must leave every
+    // status and the roster as they are.
+    template <class Visit>
+    void for_each_available(int status, Visit&& visit) const {
+        _each_record_of(_status_index, status, true, visit);
+    }
     // Living disciples of that rank, in index order.
     DiscipleList get_disciples_by_rank(int rank) const;
 
@@ -243,7 +251,21 @@ private:
     // dead) record it claims to be.
     DiscipleList _records_of(const Index& index, int key, bool by_status) const;
     template <class Visit>
-    void _each_record_of(const Index& index, int key, bool by_status, Visit visit) const;
+    void _each_record_of(const Index& index, int key, bool by_status, Visit& visit) const {
+        const auto list = index.find(key);
+        if (list == index.end()) return;
+        const bool want_dead = by_status && key == GameData::DISCIPLE_STATUS::DEAD;
+        const DiscipleList& records = list->second;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i + RECORD_PREFETCH_DISTANCE < records.size()) prefetch_record(records[i + RECORD_PREFETCH_DISTANCE].get());
+            const DisciplePtr& d = records[i];
+            // The index may lag behind a field written directly; answer only
+            // what the record itself still says.
+            if ((by_status ? d->disciple_status : d->rank) != key) continue;
+            if (d->is_dead != want_dead) continue;
+            visit(d);
+        }
+    }
 
     // Creation.
     std::vector<int> _draw_spirit_roots(const std::vector<int>& custom_roots);

@@ -2,7 +2,9 @@
 // the rank-change log, and the saved section.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -38,33 +40,18 @@ DiscipleManagerBase::DisciplePtr DiscipleManagerBase::get_living_disciple(std::i
 
 int DiscipleManagerBase::get_disciple_count() const { return static_cast<int>(disciples.size()); }
 
-template <class Visit>
-void DiscipleManagerBase::_each_record_of(const Index& index, int key, bool by_status, Visit visit) const {
-    const auto list = index.find(key);
-    if (list == index.end()) return;
-    const bool want_dead = by_status && key == GameData::DISCIPLE_STATUS::DEAD;
-    const DiscipleList& records = list->second;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < records.size()) prefetch_record(records[i + RECORD_PREFETCH_DISTANCE].get());
-        const DisciplePtr& d = records[i];
-        // The index may lag behind a field written directly; answer only what
-        // the record itself still says.
-        if ((by_status ? d->disciple_status : d->rank) != key) continue;
-        if (d->is_dead != want_dead) continue;
-        visit(d);
-    }
-}
-
 DiscipleManagerBase::DiscipleList DiscipleManagerBase::_records_of(const Index& index, int key,
                                                                    bool by_status) const {
     DiscipleList out;
-    _each_record_of(index, key, by_status, [&out](const DisciplePtr& d) { out.push_back(d); });
+    auto add = [&out](const DisciplePtr& d) { out.push_back(d); };
+    _each_record_of(index, key, by_status, add);
     return out;
 }
 
 int DiscipleManagerBase::get_rank_count(int rank) const {
     int count = 0;
-    _each_record_of(_rank_index, rank, false, [&count](const DisciplePtr&) { ++count; });
+    auto one_more = [&count](const DisciplePtr&) { ++count; };
+    _each_record_of(_rank_index, rank, false, one_more);
     return count;
 }
 
@@ -193,15 +180,91 @@ void DiscipleManagerBase::_index_move(Index& index, int old_key, int new_key, co
     _index_add(index, new_key, d);
 }
 
+namespace {
+
+// Rewrites an index's lists in place, record by record in roster order: a
+// list that already holds the record at that place is left as it is, so a
+// month whose roster barely moved copies (and counts references of) almost
+// nothing. Keys 0..kDirectKeys-1 (every status and rank the game sets) are
+// found without a tree search.
+class IndexRewrite {
+public:
+    using List = DiscipleManagerBase::DiscipleList;
+    using Index = std::map<int, List>;
+
+    explicit IndexRewrite(Index& index) : _index(index) {}
+
+    void put(int key, const DiscipleManagerBase::DisciplePtr& d) {
+        Slot& slot = _slot(key);
+        List& list = *slot.list;
+        if (slot.at < list.size()) {
+            if (list[slot.at] != d) list[slot.at] = d;
+        } else {
+            list.push_back(d);
+        }
+        ++slot.at;
+    }
+
+    // Drops what is left past each list's new end, and the keys no record
+    // holds any more.
+    void finish() {
+        for (auto it = _index.begin(); it != _index.end();) {
+            const Slot* slot = _find(it->first);
+            const std::size_t used = slot != nullptr ? slot->at : 0;
+            if (used == 0) {
+                it = _index.erase(it);
+                continue;
+            }
+            it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(used), it->second.end());
+            ++it;
+        }
+    }
+
+private:
+    static constexpr int kDirectKeys = 16;
+    struct Slot {
+        List* list = nullptr;
+        std::size_t at = 0;
+    };
+
+    Slot& _slot(int key) {
+        if (key >= 0 && key < kDirectKeys) {
+            Slot& slot = _direct[static_cast<std::size_t>(key)];
+            if (slot.list == nullptr) slot.list = &_index[key];
+            return slot;
+        }
+        Slot& slot = _other[key];
+        if (slot.list == nullptr) slot.list = &_index[key];
+        return slot;
+    }
+
+    const Slot* _find(int key) const {
+        if (key >= 0 && key < kDirectKeys) {
+            const Slot& slot = _direct[static_cast<std::size_t>(key)];
+            return slot.list != nullptr ? &slot : nullptr;
+        }
+        const auto it = _other.find(key);
+        return it != _other.end() ? &it->second : nullptr;
+    }
+
+    Index& _index;
+    std::array<Slot, kDirectKeys> _direct{};
+    std::map<int, Slot> _other;
+};
+
+}  // namespace
+
 void DiscipleManagerBase::_rebuild_indexes() {
-    _status_index.clear();
-    _rank_index.clear();
+    IndexRewrite status(_status_index);
+    IndexRewrite rank(_rank_index);
     for (std::size_t i = 0; i < disciples.size(); ++i) {
         if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
         const auto& d = disciples[i];
-        _index_add(_status_index, d->disciple_status, d);
-        _index_add(_rank_index, d->rank, d);
+        status.put(d->disciple_status, d);
+        rank.put(d->rank, d);
     }
+    status.finish();
+    rank.finish();
 }
 
 void DiscipleManagerBase::_raise_list_change() {

@@ -49,7 +49,10 @@ Variant SutraManagerBase::monthly_settle() {
 
     const double bonus = get_current_bonus();
     _build_access_caches();
-    Variant result = _empty_learn_result();
+    // The two lists are filled apart and put into the result at the end: no
+    // dictionary lookup per disciple.
+    Variant masters = Variant::array();
+    Variant martials = Variant::array();
     // A copy of the roster: the walk must not depend on what a log line's
     // listener might do to it.
     const DiscipleManagerBase::DiscipleList disciples = roster->disciples;
@@ -58,21 +61,23 @@ Variant SutraManagerBase::monthly_settle() {
         const auto& d = disciples[i];
         if (!d || d->is_fallen()) continue;
         const std::int64_t gain = monthly_gain(d->comprehension, bonus);
-        _advance_studies(Tower::master, *d, gain, result["masters_learned"]);
-        _advance_studies(Tower::martial, *d, gain, result["martials_learned"]);
+        _advance_studies(Tower::master, *d, gain, masters);
+        _advance_studies(Tower::martial, *d, gain, martials);
         _auto_pick_study_cached(*d);
     }
     _clear_access_caches();
-
-    const Variant& masters = result["masters_learned"];
-    const Variant& martials = result["martials_learned"];
-    for (const Variant& e : masters) {
+    Variant result = Variant::object();
+    result["masters_learned"] = std::move(masters);
+    result["martials_learned"] = std::move(martials);
+    const Variant& masters_learned = result["masters_learned"];
+    const Variant& martials_learned = result["martials_learned"];
+    for (const Variant& e : masters_learned) {
         master_learned.emit(_dict_get_int(e, "disciple_id", 0), _dict_get_str(e, "skill_id", ""));
     }
-    for (const Variant& e : martials) {
+    for (const Variant& e : martials_learned) {
         martial_learned.emit(_dict_get_int(e, "disciple_id", 0), _dict_get_str(e, "martial_id", ""));
     }
-    if (!masters.empty() || !martials.empty()) sutra_data_changed.emit();
+    if (!masters_learned.empty() || !martials_learned.empty()) sutra_data_changed.emit();
 
     _last_month_learn_result = result;
     return result;
@@ -157,9 +162,11 @@ bool SutraManagerBase::_learn_martial_skill(DiscipleData& d, const std::string& 
 }
 
 void SutraManagerBase::_auto_pick_study_cached(DiscipleData& d) {
-    // A rank without an access set has no candidates.
-    if (const AccessSet* access = _access_set(Tower::master, d.rank)) _pick_from(Tower::master, d, access->ids);
-    if (const AccessSet* access = _access_set(Tower::martial, d.rank)) _pick_from(Tower::martial, d, access->ids);
+    // A rank without an access set, or with an empty one, has no candidates.
+    const AccessSet* master = _access_set(Tower::master, d.rank);
+    if (master != nullptr && !master->ids.empty()) _pick_from(Tower::master, d, master->ids);
+    const AccessSet* martial = _access_set(Tower::martial, d.rank);
+    if (martial != nullptr && !martial->ids.empty()) _pick_from(Tower::martial, d, martial->ids);
 }
 
 void SutraManagerBase::_auto_pick_study(DiscipleData& d) {

@@ -174,9 +174,9 @@ struct CacheFill {
     std::vector<TaskHallManagerBase::DisciplePtr>& list;
     std::vector<Key> keys;
 
-    void add(TaskHallManagerBase::DisciplePtr d) {
+    void add(const TaskHallManagerBase::DisciplePtr& d) {
         keys.push_back({d->contribution, list.size()});
-        list.push_back(std::move(d));
+        list.push_back(d);
     }
     // By contribution, lowest first, keeping the roster order among equals.
     void sort() {
@@ -209,20 +209,15 @@ void TaskHallManagerBase::_refresh_idle_caches() {
     }
     std::sort(named.begin(), named.end());
 
-    // The roster's answer is ours to take apart: its records move into the
-    // caches.
-    DiscipleManagerBase::DiscipleList idle = roster->get_idle_disciples();
+    // The idle straight from the roster's index, without a copy of the list:
+    // filling the caches changes no status.
     CacheFill zayi{_idle_zayi_sorted, {}};
     CacheFill official{_idle_official_sorted, {}};
-    zayi.keys.reserve(idle.size());
-    official.keys.reserve(idle.size());
-    for (std::size_t i = 0; i < idle.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < idle.size()) prefetch_record(idle[i + RECORD_PREFETCH_DISTANCE].get());
-        DisciplePtr& d = idle[i];
-        if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) continue;
+    roster->for_each_available(GS::IDLE, [&](const DisciplePtr& d) {
+        if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) return;
         if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
-            zayi.add(std::move(d));
-            continue;
+            zayi.add(d);
+            return;
         }
         for (auto& bucket : _realm_distribution) {
             if (d->realm >= bucket.min_realm && d->realm <= bucket.max_realm) {
@@ -230,8 +225,8 @@ void TaskHallManagerBase::_refresh_idle_caches() {
                 break;
             }
         }
-        official.add(std::move(d));
-    }
+        official.add(d);
+    });
     zayi.sort();
     official.sort();
 }

@@ -22,14 +22,12 @@ void TrainingManagerBase::start() {
 void TrainingManagerBase::process_training() {
     auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr || _services.CombatSystem == nullptr) return;
-    const auto idle = roster->get_available_disciples(GameData::DISCIPLE_STATUS::IDLE);
-    for (std::size_t i = 0; i < idle.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < idle.size()) prefetch_record(idle[i + RECORD_PREFETCH_DISTANCE].get());
-        const auto& d = idle[i];
-        // Someone posted earlier in this pass, or gone since the list was taken.
-        if (!d || d->is_dead || d->disciple_status != GameData::DISCIPLE_STATUS::IDLE) continue;
+    // A trip changes no status and no roster, so the idle are visited in
+    // place rather than copied out.
+    roster->for_each_available(GameData::DISCIPLE_STATUS::IDLE, [this](const DiscipleManagerBase::DisciplePtr& d) {
+        if (!d || d->is_dead || d->disciple_status != GameData::DISCIPLE_STATUS::IDLE) return;
         _train_disciple(*d);
-    }
+    });
 }
 
 void TrainingManagerBase::_train_disciple(DiscipleData& d) {

@@ -110,6 +110,37 @@ TEST_F(DiscipleDataTest, BreakChance) {
     }
 }
 
+// The traits are found once and then reused: a physique or a talent renamed
+// afterwards (and a copy renamed apart from its original) must count as the
+// trait it now names, in the chance and in the attributes alike.
+TEST_F(DiscipleDataTest, RenamedTraitsCountAsTheTraitsTheyNowName) {
+    auto set_up = [](DiscipleData& d) {
+        d.realm = 9;
+        d.break_fail_stack = 3;
+    };
+    DiscipleData d = make({{"灵识初醒", 0}}, "心境平和");
+    set_up(d);
+    ASSERT_EQ(d.get_break_chance(), 54);
+    const double comprehension = d.calc_final_attr(GameData::ATTR::COMPREHENSION);
+
+    DiscipleData copy = d;
+    copy.physique_name = "凡胎";
+    copy.talents[0].name = "无名天赋";
+    copy.mark_attr_cache_dirty();
+    DiscipleData plain = make({{"无名天赋", 0}}, "凡胎");
+    set_up(plain);
+    EXPECT_EQ(copy.get_break_chance(), plain.get_break_chance());
+    EXPECT_EQ(copy.calc_final_attr(GameData::ATTR::COMPREHENSION), plain.calc_final_attr(GameData::ATTR::COMPREHENSION));
+    EXPECT_EQ(d.get_break_chance(), 54);
+    d.mark_attr_cache_dirty();
+    EXPECT_EQ(d.calc_final_attr(GameData::ATTR::COMPREHENSION), comprehension);
+
+    // And back: the original names count again.
+    copy.physique_name = "心境平和";
+    copy.talents[0].name = "灵识初醒";
+    EXPECT_EQ(copy.get_break_chance(), 54);
+}
+
 TEST_F(DiscipleDataTest, RealmMultipliesEveryAttributeButCrit) {
     DiscipleData d = make({{"鹰眼识敌", 1}}, "强身健体");
     d.realm = 37;

@@ -251,6 +251,40 @@ TEST_F(RosterTest, QueriesNeverAnswerWhatTheRecordNoLongerSays) {
     EXPECT_TRUE(roster.get_available_disciples(GS::TRAINING).empty());
 }
 
+// The rebuild at the end of bulk mode rewrites the lists it finds in place:
+// afterwards every list is in roster order again (the setters append), takes
+// in fields written directly, and a status or rank nobody holds any more
+// lists nobody, also one outside the usual values.
+TEST_F(RosterTest, TheRebuildPutsEveryListBackInRosterOrder) {
+    for (std::int64_t id = 1; id <= 6; ++id) add(id);
+    roster.start_bulk_settle();
+    EXPECT_TRUE(roster.set_disciple_status(2, GS::TASK));
+    EXPECT_TRUE(roster.set_disciple_status(2, GS::IDLE));
+    EXPECT_TRUE(roster.set_disciple_status(5, 40));
+    roster.get_disciple(4)->rank = 2;
+    roster.get_disciple(6)->disciple_status = GS::TASK;
+    EXPECT_EQ(ids(roster.get_idle_disciples()), (std::vector<std::int64_t>{1, 3, 4, 2}));
+    roster.end_bulk_settle();
+    EXPECT_EQ(ids(roster.get_idle_disciples()), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::TASK)), std::vector<std::int64_t>{6});
+    EXPECT_EQ(ids(roster.get_available_disciples(40)), std::vector<std::int64_t>{5});
+    EXPECT_EQ(ids(roster.get_disciples_by_rank(2)), std::vector<std::int64_t>{4});
+    EXPECT_EQ(ids(roster.get_disciples_by_rank(0)), (std::vector<std::int64_t>{1, 2, 3, 5, 6}));
+
+    // Back to idle by direct writes: the rebuild lists them where the roster has them.
+    roster.get_disciple(5)->disciple_status = GS::IDLE;
+    roster.get_disciple(6)->disciple_status = GS::IDLE;
+    roster.start_bulk_settle();
+    roster.add_cultivation_exp_to(1, 1.0);
+    roster.end_bulk_settle();
+    EXPECT_EQ(ids(roster.get_idle_disciples()), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(roster.get_available_disciples(40).empty());
+    EXPECT_TRUE(roster.get_available_disciples(GS::TASK).empty());
+    std::vector<std::int64_t> visited;
+    roster.for_each_available(GS::IDLE, [&visited](const auto& d) { visited.push_back(d->id); });
+    EXPECT_EQ(visited, ids(roster.get_idle_disciples()));
+}
+
 TEST_F(RosterTest, StatusAndDeathAlwaysAgree) {
     auto d = add(1);
     EXPECT_TRUE(roster.set_disciple_status(1, GS::DEAD));
