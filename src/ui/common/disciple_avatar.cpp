@@ -48,10 +48,21 @@ const QImage& AvatarPictureCache::load(const std::string& path) {
     return _pictures.emplace(path, std::move(picture)).first->second;
 }
 
+const QPixmap& AvatarPictureCache::composed(const QImage& picture, const MaskKey& mask, int side, qreal dpr) {
+    const ComposedKey key{picture.cacheKey(), mask, side, dpr};
+    if (auto it = _composed.find(key); it != _composed.end()) return it->second;
+    if (_composed.size() >= MAX_COMPOSED) _composed.clear();
+    ++_compositions;
+    const AvatarTextureRect::Mask shape{mask.circular, mask.corner_radius, QColor::fromRgba(mask.bg)};
+    QPixmap pixmap = QPixmap::fromImage(AvatarTextureRect::compose(picture, shape, side));
+    pixmap.setDevicePixelRatio(dpr);
+    return _composed.emplace(key, std::move(pixmap)).first->second;
+}
+
 // ---------------------------------------------------------------------------
 // AvatarTextureRect
 
-AvatarTextureRect::AvatarTextureRect(QWidget* parent) : QWidget(parent) {
+AvatarTextureRect::AvatarTextureRect(QWidget* parent, AvatarPictureCache& cache) : QWidget(parent), _cache(cache) {
     setObjectName(QStringLiteral("AvatarTextureRect"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -59,14 +70,14 @@ AvatarTextureRect::AvatarTextureRect(QWidget* parent) : QWidget(parent) {
 void AvatarTextureRect::set_picture(const QImage& picture) {
     if (picture.cacheKey() == _picture.cacheKey()) return;
     _picture = picture;
-    _composed = QImage();
+    _composed = QPixmap();
     update();
 }
 
 void AvatarTextureRect::set_mask(const Mask& mask) {
     if (mask == _mask) return;
     _mask = mask;
-    _composed = QImage();
+    _composed = QPixmap();
     update();
 }
 
@@ -139,12 +150,17 @@ void AvatarTextureRect::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
     const int side = std::max(1, int(std::lround(std::max(width(), height()) * dpr)));
     if (_composed.isNull() || _composed.width() != side) {
-        _composed = compose(_picture, _mask, side);
-        _composed.setDevicePixelRatio(dpr);
+        _composed = _cache.composed(_picture, {_mask.circular, _mask.corner_radius, _mask.bg_color.rgba()}, side, dpr);
     }
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(rect()), _composed);
+    // Made at the device size of the square: drawn pixel for pixel, scaled
+    // only where the square is not one (a wide avatar rect).
+    if (width() == height() && std::lround(width() * dpr) == side) {
+        p.drawPixmap(QPointF(0, 0), _composed);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(rect()), _composed, QRectF(_composed.rect()));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +375,7 @@ void DiscipleAvatar::enter_tree() {
         old->setParent(nullptr);
         old->deleteLater();
     }
-    _texture_rect = new AvatarTextureRect(this);
+    _texture_rect = new AvatarTextureRect(this, cache);
     _texture_rect->set_mask(mask());
     _texture_rect->set_picture(cache.placeholder());
     _ring = new Ring(this);

@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+#include <compare>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,9 +18,12 @@
 struct DiscipleData;
 class UiContext;
 
+class AvatarTextureRect;
+
 // The portraits every avatar of one window shares: each picture decoded once
-// per run and kept, and the placeholder made once. One per context; it hangs
-// on the game window, so it lives as long as the screens that use it.
+// per run and kept, each masked portrait made once per size and kept, and the
+// placeholder made once. One per context; it hangs on the game window, so it
+// lives as long as the screens that use it.
 class AvatarPictureCache : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +38,36 @@ public:
     // Pictures read from storage so far, misses included.
     int reads() const { return _reads; }
 
+    struct MaskKey {
+        bool circular = true;
+        double corner_radius = 0.5;
+        QRgb bg = 0;
+        auto operator<=>(const MaskKey&) const = default;
+    };
+    // The picture fitted, laid over the background and masked at `side`
+    // device pixels square (AvatarTextureRect::compose), for a screen of
+    // device pixel ratio `dpr`; made the first time a picture is shown at
+    // that size and mask. A list refilled with other disciples every month
+    // then only looks its portraits up.
+    const QPixmap& composed(const QImage& picture, const MaskKey& mask, int side, qreal dpr);
+    // Masked portraits made so far.
+    int compositions() const { return _compositions; }
+
 private:
     explicit AvatarPictureCache(QObject* parent);
+    // Bounds the masked portraits kept: far more than the game's portraits
+    // at the few sizes they are shown at.
+    static constexpr std::size_t MAX_COMPOSED = 2048;
     QImage _placeholder;
+    struct ComposedKey {
+        qint64 picture = 0;
+        MaskKey mask;
+        int side = 0;
+        qreal dpr = 1.0;
+        auto operator<=>(const ComposedKey&) const = default;
+    };
+    std::map<ComposedKey, QPixmap> _composed;
+    int _compositions = 0;
     std::unordered_map<std::string, QImage> _pictures;
     // Missing paths warned about once, though they are looked up every time.
     std::set<std::string> _warned;
@@ -54,7 +87,7 @@ public:
         bool operator==(const Mask&) const = default;
     };
 
-    explicit AvatarTextureRect(QWidget* parent);
+    AvatarTextureRect(QWidget* parent, AvatarPictureCache& cache);
     void set_picture(const QImage& picture);
     const QImage& picture() const { return _picture; }
     void set_mask(const Mask& mask);
@@ -67,10 +100,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    AvatarPictureCache& _cache;
     QImage _picture;
     Mask _mask;
-    // compose() of the current picture, mask and size; remade when any changes.
-    QImage _composed;
+    // The cache's compose() of the current picture, mask and size; looked up
+    // again when any changes.
+    QPixmap _composed;
 };
 
 // A disciple's portrait: a square picture cut to a circle or a rounded

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "ui/common/disciple_avatar.h"
 #include "ui/kit/find_control.h"
@@ -181,10 +182,14 @@ void DiscipleCard::enter_tree() {
     set_font_size(_physique, 13);
     set_font_size(_talent, 13);
 
-    if (_detail && !_detail_connection) {
-        _detail_connection = connect(_detail, &QPushButton::clicked, this, [this] {
-            if (_disciple_id >= 0) Q_EMIT detail_clicked(_disciple_id);
-        });
+    if (_detail && _detail_connections.empty()) {
+        _detail_connections.push_back(
+            connect(_detail, &QPushButton::pressed, this, [this] { _pressed_id = _disciple_id; }));
+        _detail_connections.push_back(connect(_detail, &QPushButton::released, this, [this] { Q_EMIT press_released(); }));
+        _detail_connections.push_back(connect(_detail, &QPushButton::clicked, this, [this] {
+            const std::int64_t id = std::exchange(_pressed_id, -1);
+            if (id >= 0) Q_EMIT detail_clicked(id);
+        }));
     }
 
     if (_pending_data) {
@@ -197,8 +202,9 @@ void DiscipleCard::enter_tree() {
 
 void DiscipleCard::leave_tree() {
     _in_tree = false;
-    disconnect(_detail_connection);
-    _detail_connection = {};
+    for (const QMetaObject::Connection& c : _detail_connections) disconnect(c);
+    _detail_connections.clear();
+    _pressed_id = -1;
 }
 
 void DiscipleCard::setup(const std::shared_ptr<DiscipleData>& data) {
@@ -210,6 +216,8 @@ void DiscipleCard::setup(const std::shared_ptr<DiscipleData>& data) {
     }
     show_record(*data);
 }
+
+bool DiscipleCard::is_pressed() const { return _detail && _detail->isDown(); }
 
 void DiscipleCard::set_selected(bool selected) {
     _is_selected = selected;

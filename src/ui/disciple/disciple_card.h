@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct DiscipleData;
 class DiscipleAvatar;
@@ -49,6 +50,8 @@ public:
 
     std::int64_t disciple_id() const { return _disciple_id; }
     bool is_selected() const { return _is_selected; }
+    // The detail button is held down: the list keeps the card where it is.
+    bool is_pressed() const;
     bool is_in_tree() const { return _in_tree; }
     bool has_pending() const { return _pending_data != nullptr; }
 
@@ -63,6 +66,8 @@ public:
 Q_SIGNALS:
     void card_clicked(qint64 disciple_id);
     void detail_clicked(qint64 disciple_id);
+    // The detail button let go, whether or not that was a click.
+    void press_released();
 
 protected:
     bool event(QEvent* event) override;
@@ -88,7 +93,10 @@ private:
     std::optional<StyleBox> _style_selected;
     // Which of the two looks the panel wears now.
     std::optional<bool> _applied_look;
-    QMetaObject::Connection _detail_connection;
+    // The detail button's press and release. A click acts on the disciple
+    // shown when the press began, even if the card was refilled since.
+    std::vector<QMetaObject::Connection> _detail_connections;
+    std::int64_t _pressed_id = -1;
 
     QPointer<DiscipleAvatar> _avatar;
     QPointer<QLabel> _name;

@@ -274,9 +274,26 @@ void DiscipleListPage::_refresh_count_label() {
     _count->setText(QString::fromStdString(fmt::sprintf("当前弟子：%d 人", vm->get_disciple_count())));
 }
 
+bool DiscipleListPage::card_pressed() const {
+    return std::any_of(_active_cards.begin(), _active_cards.end(), [](const DiscipleCard* c) { return c->is_pressed(); });
+}
+
 void DiscipleListPage::_refresh_list() {
     DiscipleViewModelBase* vm = _ctx.services.DiscipleViewModel.get();
     if (!_list || !vm) return;
+    // Out of sight (another page is shown): nothing to draw; showing the
+    // page again draws it.
+    if (!isVisible()) {
+        _redraw_pending = true;
+        return;
+    }
+    // A finger on a card's detail button: the list stays as drawn under it
+    // until it lets go, so the card does not change hands mid-press.
+    if (card_pressed()) {
+        _redraw_pending = true;
+        return;
+    }
+    _redraw_pending = false;
     // A copy of the pointers: the records stay valid for the cards until the
     // next draw, whatever the roster does meanwhile.
     _listed = vm->get_filtered_disciples();
@@ -394,6 +411,13 @@ DiscipleCard* DiscipleListPage::make_card() {
     }
     ++_cards_created;
     connect(card, &DiscipleCard::card_clicked, this, [this](qint64 id) { Q_EMIT request_select_disciple(id); });
+    connect(card, &DiscipleCard::press_released, this, [this] {
+        // The redraw held back during the press, once the click it ends has
+        // been handled.
+        if (_redraw_pending) _ctx.frame_end().defer(this, [this] {
+            if (_redraw_pending) _refresh_list();
+        });
+    });
     connect(card, &DiscipleCard::detail_clicked, this, [this](qint64 id) {
         // The main screen may rebuild the page's list on the first event.
         QPointer<DiscipleListPage> alive(this);

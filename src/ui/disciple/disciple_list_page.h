@@ -29,7 +29,9 @@ class UiContext;
 // as the viewport shows, moved and refilled in place as the list scrolls.
 // The page keeps the list it last drew (the records are shared), so a
 // disciple who leaves the roster between two draws stays readable until
-// the next one.
+// the next one. Out of sight it draws nothing (it draws when shown), and
+// while a card's detail button is held it keeps the list as drawn, so the
+// press opens the disciple it was made on.
 class DiscipleListPage : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +70,9 @@ public:
     bool listens_to_view_model() const { return _view_signal_connected; }
     bool is_in_tree() const { return _in_tree; }
     QScrollArea* scroll_area() const { return _scroll; }
+    // A redraw was asked for while the page was out of sight or a card was
+    // held down; it is drawn when the page shows or the press ends.
+    bool redraw_pending() const { return _redraw_pending; }
     // Cards made and freed since the page was made.
     int cards_created() const { return _cards_created; }
     int cards_freed() const { return _cards_freed; }
@@ -104,6 +109,7 @@ private:
     // filled again (the records changed); else only cards that moved.
     void place_cards(bool refill);
     int rows_in_view() const;
+    bool card_pressed() const;
     void size_list();
     DiscipleCard* make_card();
     void free_card(DiscipleCard* card);
@@ -139,6 +145,7 @@ private:
     int _current_filter_realm = -1;
     int _current_filter_status = -1;
     bool _view_signal_connected = false;
+    bool _redraw_pending = false;
     ScopedConnection _view_refresh;
     std::vector<QMetaObject::Connection> _control_connections;
 };

@@ -35,6 +35,16 @@ QList<QWidget*> GridContainer::take_cells() {
     return taken;
 }
 
+QList<QWidget*> GridContainer::take_last(int count) {
+    QList<QWidget*> taken;
+    while (count-- > 0 && !_cells.isEmpty()) {
+        QWidget* cell = _cells.takeLast();
+        _grid->removeWidget(cell);
+        taken.prepend(cell);
+    }
+    return taken;
+}
+
 void GridContainer::place() {
     for (QWidget* cell : _cells) _grid->removeWidget(cell);
     for (int i = 0; i < int(_cells.size()); ++i) _grid->addWidget(_cells[i], i / _columns, i % _columns);

@@ -23,6 +23,8 @@ public:
     void add_cell(QWidget* cell);
     // Takes every cell out of the grid (the caller frees them).
     QList<QWidget*> take_cells();
+    // Takes the last `count` cells out of the grid (the caller frees them).
+    QList<QWidget*> take_last(int count);
     const QList<QWidget*>& cells() const { return _cells; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "data/game_data_items.h"
 #include "data/palette.h"
+#include "common/warning.h"
 #include "services.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include "ui/platform/qt_platform.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
+#include "ui/warehouse/item_icon_cache.h"
 
 namespace {
 
@@ -28,6 +30,18 @@ ItemCell::ItemCell(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx)
 ItemCell* ItemCell::create(UiContext& ctx, QWidget* parent) {
     auto* cell = ctx.loader().load_as<ItemCell>(QStringLiteral("ui/warehouse/ItemCell"), parent, kTag);
     if (cell) cell->bind_controls();
+    return cell;
+}
+
+ItemCell* ItemCell::create_from_layout(UiContext& ctx, const QByteArray& ui_text, QWidget* parent) {
+    QWidget* root = ctx.loader().create_from(ui_text, parent);
+    auto* cell = qobject_cast<ItemCell*>(root);
+    if (!cell) {
+        delete root;
+        push_warning("[ItemCell] 格子布局的根不是 ItemCell");
+        return nullptr;
+    }
+    cell->bind_controls();
     return cell;
 }
 
@@ -65,7 +79,7 @@ void ItemCell::set_item(const QString& item_id, std::int64_t count, bool is_manu
     apply_look(NORMAL);
     if (_icon) {
         const QPixmap icon = find_icon(is_manual, manual_type, grade);
-        _icon->setPixmap(icon);
+        if (_icon->pixmap().cacheKey() != icon.cacheKey()) _icon->setPixmap(icon);
         _icon->setVisible(!icon.isNull());
     }
     if (_count_label) {
@@ -90,32 +104,43 @@ void ItemCell::set_empty() {
 }
 
 QPixmap ItemCell::find_icon(bool is_manual, std::int64_t manual_type, std::int64_t grade) const {
-    QImage image;
     const std::string id = cur_item_id.toStdString();
-    const auto& cache = _ctx.services.GameData.item_icon_cache;
-    if (auto it = cache.find(id); it != cache.end()) {
-        if (const auto* picture = dynamic_cast<const QtImage*>(it->second.get())) image = picture->image();
+    ItemIconCache& icons = ItemIconCache::of(_ctx);
+    if (const std::string_view path = GameData::item_icon_path(id); !path.empty()) {
+        const QPixmap icon = icons.fitted(std::string(path), ICON_SIDE, [&] {
+            // The picture the store named at start-up, else the asset itself.
+            const auto& cache = _ctx.services.GameData.item_icon_cache;
+            if (auto it = cache.find(id); it != cache.end()) {
+                if (const auto* picture = dynamic_cast<const QtImage*>(it->second.get()); picture && !picture->image().isNull())
+                    return picture->image();
+            }
+            return load_texture(_ctx.theme, QString::fromUtf8(path.data(), qsizetype(path.size())));
+        });
+        if (!icon.isNull()) return icon;
     }
-    if (image.isNull()) {
-        if (const std::string_view path = GameData::item_icon_path(id); !path.empty())
-            image = load_texture(_ctx.theme, QString::fromUtf8(path.data(), qsizetype(path.size())));
-    }
-    if (image.isNull() && is_manual) {
+    if (is_manual) {
         std::string_view path;
         if (manual_type == GameData::MANUAL_TYPE_SKILL) path = GameData::master_grade_icon(grade);
         if (manual_type == GameData::MANUAL_TYPE_MARTIAL) path = GameData::martial_grade_icon(grade);
-        if (!path.empty()) image = load_texture(_ctx.theme, QString::fromUtf8(path.data(), qsizetype(path.size())));
+        if (!path.empty()) {
+            return icons.fitted(std::string(path), ICON_SIDE, [&] {
+                return load_texture(_ctx.theme, QString::fromUtf8(path.data(), qsizetype(path.size())));
+            });
+        }
     }
-    if (image.isNull()) return {};
-    return QPixmap::fromImage(image.scaled(ICON_SIDE, ICON_SIDE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return {};
 }
 
 void ItemCell::apply_look(Look look) {
+    // A refill in place keeps most cells' looks: restyling would repaint.
+    if (look == _look && _look_applied) return;
     _look = look;
+    _look_applied = false;
     const QString& path = _style_paths[look];
     if (path.isEmpty()) return;
     if (const StyleBox* style = _ctx.theme.get_style(path.toStdString())) {
         set_style_override(this, StyleSlot::Panel, *style);
+        _look_applied = true;
     }
 }
 

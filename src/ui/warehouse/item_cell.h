@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,8 @@ public:
     explicit ItemCell(UiContext& ctx, QWidget* parent = nullptr);
     // Made from its layout; nullptr (with a warning) when it cannot be.
     static ItemCell* create(UiContext& ctx, QWidget* parent = nullptr);
+    // The same from the layout's text, read once by a grid of many cells.
+    static ItemCell* create_from_layout(UiContext& ctx, const QByteArray& ui_text, QWidget* parent);
 
     void set_item(const QString& item_id, std::int64_t count, bool is_manual = false, std::int64_t manual_type = 0,
                   std::int64_t grade = 0, const QString& item_name = QString());
@@ -69,6 +72,7 @@ private:
     QString _batch_uid;
     Look _prev_state = EMPTY;
     Look _look = EMPTY;
+    bool _look_applied = false;
     QString _style_paths[3];
     QPointer<QLabel> _icon;
     QPointer<QLabel> _count_label;

@@ -31,6 +31,7 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_factories.h"
 #include "ui/theme/ui_theme.h"
+#include "ui/warehouse/item_icon_cache.h"
 #include "ui/warehouse/warehouse_disciple_picker.h"
 
 using ToolUtils::get_dict_bool;
@@ -205,16 +206,19 @@ void ItemDetailPopup::_render_detail_for_selected() {
     const std::int64_t sell_price = get_dict_int(cfg, "sell_price", 0);
 
     const std::string icon_path = _get_icon_path(_current_entry);
-    const QImage image = icon_path.empty() ? QImage() : load_texture(_ctx.theme, qs(icon_path));
+    // Rendered again after every use or sale: the fitted icon is the
+    // cache's, decoded and scaled once.
+    const QPixmap icon = icon_path.empty() ? QPixmap()
+                                           : ItemIconCache::of(_ctx).fitted(icon_path, ICON_SIDE, [&] {
+                                                 return load_texture(_ctx.theme, qs(icon_path));
+                                             });
     if (_icon) {
-        if (!image.isNull()) {
-            _icon->setPixmap(QPixmap::fromImage(image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        }
-        _icon->setVisible(!image.isNull());
+        if (!icon.isNull() && _icon->pixmap().cacheKey() != icon.cacheKey()) _icon->setPixmap(icon);
+        _icon->setVisible(!icon.isNull());
     }
     if (_icon_fallback) {
         _icon_fallback->setText(qs(name).left(2));
-        _icon_fallback->setVisible(image.isNull());
+        _icon_fallback->setVisible(icon.isNull());
     }
 
     if (_name_label) _name_label->setText(qs(name));

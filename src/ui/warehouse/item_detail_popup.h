@@ -29,6 +29,8 @@ class WarehouseDisciplePicker;
 class ItemDetailPopup : public QWidget {
     Q_OBJECT
 public:
+    // Side of the fitted icon.
+    static constexpr int ICON_SIDE = 128;
     static constexpr int PANEL_WIDTH = 680;
     static constexpr int PANEL_HEIGHT = 820;
 

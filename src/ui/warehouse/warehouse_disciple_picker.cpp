@@ -14,6 +14,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/fill_parent.h"
@@ -33,6 +34,17 @@
 namespace {
 
 const QString kTag = QStringLiteral("WarehouseDisciplePicker");
+
+// The name's plate: the title brown reads on light gold, as on the game's
+// buttons, where on the dark row it would not.
+StyleBox name_plate_style() {
+    StyleBox style = StyleBox::flat();
+    FlatStyle& flat = *style.as_flat();
+    flat.bg_color = UiStyleManager::C_BASE_GOLD_SOFT;
+    flat.set_corner_radius_all(6);
+    style.set_content_margin_all(0);
+    return style;
+}
 
 StyleBox row_style() {
     StyleBox style = StyleBox::flat();
@@ -59,14 +71,19 @@ public:
         setObjectName(QStringLiteral("DiscipleRow"));
         set_style_override(this, StyleSlot::Panel, row_style());
         auto* hbox = new QHBoxLayout(this);
-        hbox->setContentsMargins(14, 6, 10, 6);
+        hbox->setContentsMargins(14, (ROW_HEIGHT - BUTTON_HEIGHT) / 2, 10, (ROW_HEIGHT - BUTTON_HEIGHT) / 2);
         hbox->setSpacing(14);
-        name = new QLabel(this);
+        auto* plate = new QWidget(this);
+        plate->setObjectName(QStringLiteral("NamePlate"));
+        set_style_override(plate, StyleSlot::Panel, name_plate_style());
+        auto* plate_box = new QHBoxLayout(plate);
+        plate_box->setContentsMargins(10, 4, 10, 4);
+        name = new QLabel(plate);
         name->setObjectName(QStringLiteral("NameLabel"));
         set_plain_label_look(name, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN, 20, true);
-        // Brown on the dark row needs a light rim to be read.
-        set_outline_size_override(name, 3, UiStyleManager::C_BASE_GOLD_SOFT);
-        name->setMinimumWidth(96);
+        name->setAlignment(Qt::AlignCenter);
+        plate_box->addWidget(name);
+        plate->setMinimumWidth(110);
         realm = new QLabel(this);
         realm->setObjectName(QStringLiteral("RealmLabel"));
         set_plain_label_look(realm, UiStyleManager::C_SCENE_SECT_OWNER, 17);
@@ -76,12 +93,13 @@ public:
         set_plain_label_look(xiuwei, UiStyleManager::C_SCENE_DISCIPLE_XIUWEI_GREEN, 17);
         button = new QPushButton(QStringLiteral("使用"), this);
         button->setObjectName(QStringLiteral("UseBtn"));
-        button->setMinimumSize(96, 48);
+        // The texture button's own height, whole within the row.
+        button->setFixedSize(96, BUTTON_HEIGHT);
         theme.apply_texture_button_styles(button);
         QFont font = button->font();
         font.setPixelSize(18);
         button->setFont(font);
-        hbox->addWidget(name);
+        hbox->addWidget(plate, 0, Qt::AlignVCenter);
         hbox->addWidget(realm);
         hbox->addWidget(xiuwei, 1);
         hbox->addWidget(button, 0, Qt::AlignVCenter);
@@ -100,6 +118,9 @@ public:
     QLabel* xiuwei;
     QPushButton* button;
     std::int64_t disciple_id = -1;
+    // The disciple the row showed when its button went down: the one a
+    // click on it picks, even if the row was refilled meanwhile.
+    std::int64_t pressed_id = -1;
     int index = -1;
 };
 
@@ -159,6 +180,7 @@ bool WarehouseDisciplePicker::event(QEvent* event) {
     const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
     if (may_change_tree_state(type)) update_tree_state(type);
+    if (type == QEvent::Show && _render_pending) _render_list();
     return handled;
 }
 
@@ -182,7 +204,19 @@ void WarehouseDisciplePicker::leave_tree() {
     _month_changed.disconnect();
 }
 
+bool WarehouseDisciplePicker::row_pressed() const {
+    return std::any_of(_rows.begin(), _rows.end(), [](const Row* row) { return row->button->isDown(); });
+}
+
 void WarehouseDisciplePicker::_render_list() {
+    // Out of sight (another page is shown) nothing is drawn until the
+    // picker shows again; under a finger on a use button the rows stay as
+    // they are until it lets go.
+    if ((_in_tree && !isVisible()) || row_pressed()) {
+        _render_pending = true;
+        return;
+    }
+    _render_pending = false;
     _listed.clear();
     bool roster_empty = true;
     if (DiscipleManagerBase* dm = _ctx.services.DiscipleManager.get()) {
@@ -206,6 +240,13 @@ void WarehouseDisciplePicker::_render_list() {
 
 WarehouseDisciplePicker::Row* WarehouseDisciplePicker::make_row() {
     auto* row = new Row(_list_box, _ctx.theme);
+    connect(row->button, &QPushButton::pressed, this, [row] { row->pressed_id = row->disciple_id; });
+    connect(row->button, &QPushButton::released, this, [this] {
+        // The redraw held back during the press, once its click is handled.
+        if (_render_pending) _ctx.frame_end().defer(this, [this] {
+            if (_render_pending) _render_list();
+        });
+    });
     connect(row->button, &QPushButton::clicked, this, [this, row] { _on_row_pick_pressed(row); });
     return row;
 }
@@ -240,10 +281,15 @@ QWidget* WarehouseDisciplePicker::row_for(int index) const {
 
 bool WarehouseDisciplePicker::empty_label_shown() const { return _empty_label && !_empty_label->isHidden(); }
 
-void WarehouseDisciplePicker::_on_row_pick_pressed(const Row* row) {
-    if (row->index < 0 || row->index >= int(_listed.size())) return;
-    const DiscipleData& d = *_listed[std::size_t(row->index)];
-    Q_EMIT confirmed(d.id, QString::fromStdString(d.name));
+void WarehouseDisciplePicker::_on_row_pick_pressed(Row* row) {
+    const std::int64_t id = std::exchange(row->pressed_id, -1);
+    if (id < 0) return;
+    for (const auto& d : _listed) {
+        if (d->id == id) {
+            Q_EMIT confirmed(d->id, QString::fromStdString(d->name));
+            return;
+        }
+    }
 }
 
 bool WarehouseDisciplePicker::eventFilter(QObject* watched, QEvent* event) {

@@ -29,7 +29,8 @@ class WarehouseDisciplePicker : public QWidget {
 public:
     using DiscipleList = DiscipleManagerBase::DiscipleList;
 
-    static constexpr int ROW_HEIGHT = 64;
+    static constexpr int ROW_HEIGHT = 72;
+    static constexpr int BUTTON_HEIGHT = 52;
     static constexpr int ROW_GAP = 8;
     static constexpr int PANEL_WIDTH = 640;
     static constexpr int PANEL_HEIGHT = 820;
@@ -71,10 +72,13 @@ private:
     void place_rows(bool refill_all);
     void fit_panel();
     Row* make_row();
-    void _on_row_pick_pressed(const Row* row);
+    void _on_row_pick_pressed(Row* row);
+    bool row_pressed() const;
 
     UiContext& _ctx;
     bool _in_tree = false;
+    // A redraw asked for out of sight or under a press, still to be drawn.
+    bool _render_pending = false;
     ScopedConnection _roster_changed;
     ScopedConnection _month_changed;
 

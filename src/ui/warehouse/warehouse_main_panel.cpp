@@ -1,10 +1,12 @@
 #include "ui/warehouse/warehouse_main_panel.h"
 
 #include "common/tool_utils.h"
+#include "common/warning.h"
 #include "managers/resource_manager.h"
 #include "services.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -26,6 +28,7 @@ using ToolUtils::get_dict_string;
 namespace {
 
 const QString kTag = QStringLiteral("WarehouseMainPanel");
+const QString kCellLayout = QStringLiteral("ui/warehouse/ItemCell");
 
 void set_button_font(QAbstractButton* btn, int pixel_size) {
     if (!btn) return;
@@ -84,12 +87,20 @@ void WarehouseMainPanel::_setup() {
 
 void WarehouseMainPanel::_refresh_all_pavilion_ui() {
     _grid_dirty = true;
-    if (_rebuild_queued) return;
+    // Out of sight (another page is shown) the grid waits: showing the panel
+    // again rebuilds it once, however many changes came meanwhile.
+    if (_rebuild_queued || !isVisible()) return;
     _rebuild_queued = true;
     _ctx.frame_end().defer(this, [this] {
         _rebuild_queued = false;
-        if (_grid_dirty) _refresh_grid();
+        if (_grid_dirty && isVisible()) _refresh_grid();
     });
+}
+
+bool WarehouseMainPanel::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && _grid_dirty) _refresh_all_pavilion_ui();
+    return handled;
 }
 
 void WarehouseMainPanel::_on_tab_click(const QString& key) {
@@ -105,28 +116,55 @@ void WarehouseMainPanel::_on_single_cell_click(const QString& /*item_id*/, const
     Q_EMIT open_item_detail(batch_uid);
 }
 
+ItemCell* WarehouseMainPanel::make_cell() {
+    // The layout's text is read once; every cell is built from it.
+    if (!_cell_layout) {
+        _cell_layout = _ctx.loader().read_layout(kCellLayout);
+        if (!_cell_layout) {
+            push_warning("[WarehouseMainPanel] 加载布局失败: " + kCellLayout.toStdString());
+            _cell_layout = QByteArray();
+        }
+    }
+    if (_cell_layout->isEmpty()) return nullptr;
+    ItemCell* cell = ItemCell::create_from_layout(_ctx, *_cell_layout, _grid);
+    if (!cell) {
+        _cell_layout = QByteArray();
+        return nullptr;
+    }
+    ++_cells_created;
+    connect(cell, &ItemCell::cell_clicked, this, &WarehouseMainPanel::_on_single_cell_click);
+    return cell;
+}
+
 void WarehouseMainPanel::_refresh_grid() {
     _grid_dirty = false;
     if (!_grid) return;
     ++_rebuild_count;
-    // Hidden while the old cells go and the new ones come, so no mixture of
-    // the two is laid out or drawn.
-    const bool was_visible = !_grid->isHidden();
-    _grid->hide();
     _grid->set_columns(_ctx.services.GameData.global_grid_column_count);
-    for (QWidget* old : _grid->take_cells()) FrameEnd::free_later(old);
 
     Variant stacks = Variant::array();
     if (ResourceManagerBase* rm = _ctx.services.ResourceManager.get())
         stacks = rm->get_filter_items(_current_filter.toStdString());
     const int n = stacks.is_array() ? int(stacks.size()) : 0;
     const int c = _grid->columns();
-    const int empty = (c - n % c) % c;
-    for (int i = 0; i < n + empty; ++i) {
-        ItemCell* cell = ItemCell::create(_ctx, _grid);
+    const int wanted = n + (c - n % c) % c;
+
+    // The cells there are are refilled in place; only as many are made or
+    // freed as the grid grew or shrank. While cells come or go the grid is
+    // hidden, so that no half-built grid is laid out or drawn.
+    const int have = int(_grid->cells().size());
+    const bool reshaped = have != wanted;
+    const bool was_visible = !_grid->isHidden();
+    if (reshaped) _grid->hide();
+    for (QWidget* old : _grid->take_last(have - wanted)) FrameEnd::free_later(old);
+    for (int i = have; i < wanted; ++i) {
+        ItemCell* cell = make_cell();
         if (!cell) break;
-        connect(cell, &ItemCell::cell_clicked, this, &WarehouseMainPanel::_on_single_cell_click);
         _grid->add_cell(cell);
+    }
+    const QList<ItemCell*> shown = cells();
+    for (int i = 0; i < int(shown.size()); ++i) {
+        ItemCell* cell = shown[i];
         if (i < n) {
             const Variant& stack = stacks[std::size_t(i)];
             const Variant cfg = get_dict_dict(stack, "cfg");
@@ -139,9 +177,9 @@ void WarehouseMainPanel::_refresh_grid() {
         } else {
             cell->set_empty();
         }
-        cell->show();
+        if (cell->isHidden()) cell->show();
     }
-    _grid->setVisible(was_visible);
+    if (reshaped) _grid->setVisible(was_visible);
 }
 
 QList<ItemCell*> WarehouseMainPanel::cells() const {

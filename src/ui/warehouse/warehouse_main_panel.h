@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 #include "common/signal.h"
 
@@ -19,7 +22,9 @@ class UiContext;
 // notices, a filter press, the detail popup closing) marks the grid dirty,
 // and the grid is rebuilt once at the end of that frame from the state the
 // frame left. Nothing the player pressed is dropped, and a change late in
-// the frame is shown all the same.
+// the frame is shown all the same. A panel out of sight is rebuilt once
+// when it shows again. A rebuild refills the cells in place and makes or
+// frees only as many as the grid grew or shrank.
 class WarehouseMainPanel : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +43,9 @@ public:
 
     QString current_filter() const { return _current_filter; }
     bool grid_dirty() const { return _grid_dirty; }
-    // Rebuilds done so far.
+    // Rebuilds done so far, and cells made for them.
     int rebuild_count() const { return _rebuild_count; }
+    int cells_created() const { return _cells_created; }
     GridContainer* grid() const { return _grid; }
     // The cells of the last rebuild, in grid order.
     QList<ItemCell*> cells() const;
@@ -48,15 +54,21 @@ public:
 Q_SIGNALS:
     void open_item_detail(const QString& item_batch_uid);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void _setup();
     void _refresh_grid();
+    ItemCell* make_cell();
 
     UiContext& _ctx;
     QString _current_filter = QStringLiteral("all");
     bool _grid_dirty = false;
     bool _rebuild_queued = false;
     int _rebuild_count = 0;
+    int _cells_created = 0;
+    std::optional<QByteArray> _cell_layout;
     QPointer<GridContainer> _grid;
     QList<QPair<QString, QPointer<QPushButton>>> _filter_buttons;
     ScopedConnection _resource_connection;

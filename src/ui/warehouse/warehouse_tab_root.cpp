@@ -1,5 +1,6 @@
 #include "ui/warehouse/warehouse_tab_root.h"
 
+#include "data/game_const.h"
 #include "managers/game_time_manager.h"
 #include "managers/resource_manager.h"
 #include "services.h"
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include "ui/kit/cover_picture.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/subscriptions.h"
@@ -48,6 +50,17 @@ void WarehouseTabRoot::_setup() {
     _popup_root = find_control<QWidget>(this, u"PopupRoot", kTag);
     if (_popup_root) {
         _popup_root->hide();
+        // Under the open popup the page shows only its background, dimmed by
+        // the popup's mask: no cell or filter is left for the panel's edge
+        // to cut in half, however the panel sits on the page.
+        _backdrop = new CoverPicture(_ctx, _popup_root);
+        _backdrop->setObjectName(QStringLiteral("PopupBackdrop"));
+        _backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _backdrop->set_texture_path(
+            QString::fromUtf8(GameConst::BG_TAB_TREASURE_HALL.data(), qsizetype(GameConst::BG_TAB_TREASURE_HALL.size())));
+        _backdrop->lower();
+        _popup_root->installEventFilter(this);
+        installEventFilter(this);
     }
     if (main_container) {
         set_style_override(main_container, StyleSlot::Panel, container_style());
@@ -75,6 +88,24 @@ bool WarehouseTabRoot::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool WarehouseTabRoot::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == _popup_root.data() || watched == this) &&
+        (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show))
+        _place_backdrop();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WarehouseTabRoot::_place_backdrop() {
+    if (!_backdrop || !_popup_root || _popup_root->isHidden()) return;
+    // Lined up with the page's own background, which covers the holder the
+    // page stands in (the page itself when it stands alone).
+    const QWidget* holder = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
+    const QRect where(_popup_root->mapFrom(holder, QPoint(0, 0)), holder->size());
+    if (_backdrop->geometry() != where) _backdrop->setGeometry(where);
+    _backdrop->lower();
+}
+
 void WarehouseTabRoot::_leave_tree() {
     _month_connection.disconnect();
     _resource_connection.disconnect();
@@ -89,6 +120,7 @@ void WarehouseTabRoot::open_item_detail(const QString& item_uid) {
     if (!popup) return;
     _popup_root->show();
     _popup_root->raise();
+    _place_backdrop();
     _active_popup = popup;
     connect(popup, &ItemDetailPopup::closed, this, &WarehouseTabRoot::_on_popup_closed);
     popup->setup_with_item_uid(item_uid);

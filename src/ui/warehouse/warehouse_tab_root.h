@@ -6,6 +6,8 @@
 
 #include "common/signal.h"
 
+#include "ui/kit/cover_picture.h"
+
 #include "ui/warehouse/item_detail_popup.h"
 class UiContext;
 #include "ui/warehouse/warehouse_main_panel.h"
@@ -29,8 +31,12 @@ public:
     ItemDetailPopup* active_popup() const { return _active_popup; }
     QWidget* popup_root() const { return _popup_root; }
 
+    // The page's background laid under an open popup (inside PopupRoot).
+    QWidget* popup_backdrop() const { return _backdrop; }
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _setup();
@@ -38,11 +44,13 @@ private:
     void _on_popup_closed();
     void _close_active_popup();
     void _refresh_all_pavilion_ui();
+    void _place_backdrop();
 
     UiContext& _ctx;
     QPointer<WarehouseMainPanel> _main_panel;
     QPointer<ItemDetailPopup> _active_popup;
     QPointer<QWidget> _popup_root;
+    QPointer<CoverPicture> _backdrop;
     ScopedConnection _month_connection;
     ScopedConnection _resource_connection;
 };

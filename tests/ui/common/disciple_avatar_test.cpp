@@ -347,6 +347,50 @@ TEST_F(AvatarTest, ShapeChangesUpdateTheMaskAtOnce) {
     EXPECT_EQ(a->texture_rect()->mask().bg_color, QColor(10, 200, 10));
 }
 
+TEST_F(AvatarTest, EachPortraitIsMaskedOncePerSizeForEveryAvatarAndRefill) {
+    AvatarPictureCache& cache = AvatarPictureCache::of(ctx);
+    auto a = disciple("男", "assets/avatar/male/male_011.png");
+    auto b = disciple("女", "assets/avatar/female/female_012.png");
+    DiscipleAvatar* first = avatar_in_tree({80, 80});
+    DiscipleAvatar* second = avatar_in_tree({80, 80});
+    first->set_disciple(a.get());
+    render(first);
+    const int made = cache.compositions();
+    second->set_disciple(a.get());
+    render(second);
+    EXPECT_EQ(cache.compositions(), made);
+
+    // Refilled with other disciples and back, as a list's cards are every
+    // month: each portrait is made once.
+    first->set_disciple(b.get());
+    render(first);
+    EXPECT_EQ(cache.compositions(), made + 1);
+    first->set_disciple(a.get());
+    second->set_disciple(b.get());
+    render(first);
+    render(second);
+    EXPECT_EQ(cache.compositions(), made + 1);
+    // The same picture at another size is another portrait, made once too.
+    DiscipleAvatar* small = avatar_in_tree({44, 44});
+    small->set_disciple(a.get());
+    render(small);
+    render(small);
+    EXPECT_EQ(cache.compositions(), made + 2);
+    // What is drawn is the masked picture, pixel for pixel.
+    AvatarTextureRect* rect = first->texture_rect();
+    QImage drawn(rect->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    rect->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage expected = AvatarTextureRect::compose(rect->picture(), rect->mask(), rect->width())
+                                .convertToFormat(QImage::Format_ARGB32);
+    drawn = drawn.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawn.size(), expected.size());
+    int off = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) off += !near(pixel(drawn, x, y), pixel(expected, x, y), 1);
+    EXPECT_EQ(off, 0);
+}
+
 TEST_F(AvatarTest, Screenshot) {
     host->setAutoFillBackground(true);
     QPalette pal = host->palette();

@@ -1,5 +1,6 @@
 #include "ui/disciple/roster_fixture.h"
 
+#include "managers/game_time_manager.h"
 #include "managers/log_manager.h"
 #include "managers/resource_manager.h"
 #include "viewmodel/main_view_model.h"
@@ -251,6 +252,54 @@ TEST_F(ListPageTest, ADragOnACardIsTheScrollersAndOnlyTheDetailButtonOpensADisci
     viewport->removeEventFilter(&counter);
     EXPECT_EQ(counter.presses, 1);
     EXPECT_EQ(select.count(), 0);
+}
+
+TEST_F(ListPageTest, APressHeldAcrossAMonthOpensTheDiscipleDrawnUnderItAtThePress) {
+    add_many(30);
+    DiscipleListPage* p = open();
+    std::vector<std::int64_t> opened;
+    QObject::connect(p, &DiscipleListPage::disciple_selected, p, [&](qint64 id) { opened.push_back(id); });
+    DiscipleCard* card = p->card_for(0);
+    ASSERT_NE(card, nullptr);
+    const std::int64_t pressed = card->disciple_id();
+    // The month lifts the pressed disciple to the top realm and brings a
+    // recruit: realm ascending, the list re-sorts under the finger.
+    ScopedConnection month = world.services.GameTimeManager->month_changed.connect([&](std::int64_t, double) {
+        roster().get_disciple(pressed)->realm = 69;
+        add({.name = "新人", .realm = 0});
+    });
+
+    auto* detail = find_control_quiet<QPushButton>(card, u"HBox/DetailBtn");
+    QTest::mousePress(detail, Qt::LeftButton);
+    world.services.GameTimeManager->month_changed.emit(world.services.GameTimeManager->total_months + 1, 1.0);
+    frame();
+    // Held: the card still shows whom the finger pressed.
+    EXPECT_TRUE(p->redraw_pending());
+    EXPECT_EQ(card->disciple_id(), pressed);
+    QTest::mouseRelease(detail, Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<std::int64_t>{pressed}));
+
+    // Let go, the list catches up: the pressed disciple now stands last.
+    frame();
+    EXPECT_FALSE(p->redraw_pending());
+    EXPECT_EQ(p->listed().size(), roster().get_all().size());
+    EXPECT_EQ(p->listed().back()->id, pressed);
+    EXPECT_NE(p->card_for(0)->disciple_id(), pressed);
+}
+
+TEST_F(ListPageTest, OutOfSightThePageDrawsNothingAndShowingItDrawsOnce) {
+    add_many(5);
+    DiscipleListPage* p = open();
+    // The holder hidden, as the main screen hides a page it switches away
+    // from.
+    host->hide();
+    add({.name = "新人", .realm = 1});
+    EXPECT_EQ(p->listed().size(), 5u);
+    EXPECT_TRUE(p->redraw_pending());
+    host->show();
+    EXPECT_EQ(p->listed().size(), 6u);
+    EXPECT_FALSE(p->redraw_pending());
+    EXPECT_EQ(count_text(p), "当前弟子：6 人");
 }
 
 TEST_F(ListPageTest, RecruitingShowsTheNewDiscipleAndTooFewStonesChangeNothing) {

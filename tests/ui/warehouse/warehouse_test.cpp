@@ -29,7 +29,9 @@
 #include "ui/ui_helper.h"
 #include "ui/warehouse/grid_container.h"
 #include "ui/warehouse/item_cell.h"
+#include "ui/theme/control_style.h"
 #include "ui/warehouse/item_detail_popup.h"
+#include "ui/warehouse/item_icon_cache.h"
 #include "ui/warehouse/warehouse_disciple_picker.h"
 #include "ui/warehouse/warehouse_main_panel.h"
 #include "ui/warehouse/warehouse_tab_root.h"
@@ -285,6 +287,86 @@ TEST_F(WarehouseTest, MonthChangeRebuildsOnceAlsoWithThePopupOpen) {
     frame();
     EXPECT_EQ(panel()->rebuild_count(), before + 1);
     EXPECT_EQ(page->active_popup(), popup);
+}
+
+TEST_F(WarehouseTest, OutOfSightTheGridWaitsAndShowingItRebuildsOnce) {
+    res().add_item("vein_low", 1);
+    open_page();
+    const int before = panel()->rebuild_count();
+    // Another page of the main screen is shown: the month and the store's
+    // changes build nothing.
+    page->hide();
+    world.services.GameTimeManager->month_changed.emit(world.services.GameTimeManager->total_months + 1, 1.0);
+    res().add_item("ling_cao_basic", 2);
+    frame();
+    frame();
+    EXPECT_EQ(panel()->rebuild_count(), before);
+    EXPECT_TRUE(panel()->grid_dirty());
+
+    page->show();
+    frame();
+    EXPECT_EQ(panel()->rebuild_count(), before + 1);
+    EXPECT_TRUE(cell_ids().contains("ling_cao_basic"));
+    frame();
+    EXPECT_EQ(panel()->rebuild_count(), before + 1);
+}
+
+TEST_F(WarehouseTest, ARebuildRefillsTheCellsInPlaceAndFitsEachIconOnce) {
+    res().add_item("vein_low", 1);
+    res().add_item("ling_cao_basic", 2);
+    open_page();
+    ItemIconCache& icons = ItemIconCache::of(ctx);
+    const QList<ItemCell*> cells = panel()->cells();
+    ASSERT_EQ(cells.size(), 4);
+    const int made = panel()->cells_created();
+    const int fits = icons.fitted_count();
+
+    // A third stack still fills one row: the same cells show it.
+    res().add_item("ling_cao_fine", 1);
+    frame();
+    EXPECT_EQ(panel()->cells(), cells);
+    EXPECT_EQ(panel()->cells_created(), made);
+    EXPECT_TRUE(cell_ids().contains("ling_cao_fine"));
+    EXPECT_EQ(icons.fitted_count(), fits + 1);
+    // A month scales no icon again.
+    world.services.GameTimeManager->month_changed.emit(world.services.GameTimeManager->total_months + 1, 1.0);
+    frame();
+    EXPECT_EQ(icons.fitted_count(), fits + 1);
+    EXPECT_EQ(panel()->cells(), cells);
+
+    // Two more stacks need a second row: only its cells are made; back to
+    // one row, only they go.
+    res().add_item("xiu_wei_pill_small", 1);
+    res().add_item("vein_mid", 1);
+    frame();
+    ASSERT_EQ(panel()->cells().size(), 8);
+    EXPECT_EQ(panel()->cells_created(), made + 4);
+    EXPECT_EQ(panel()->cells().mid(0, 4), cells);
+    res().take_from_stack(uid_of("vein_mid"), 1);
+    res().take_from_stack(uid_of("xiu_wei_pill_small"), 1);
+    res().notify_resource_changed();
+    frame();
+    EXPECT_EQ(panel()->cells(), cells);
+    QStringList filled = cell_ids();
+    filled.removeAll(QString());
+    EXPECT_EQ(filled.size(), 3);
+}
+
+TEST_F(WarehouseTest, UnderTheDetailThePageShowsOnlyItsBackgroundSoNoEdgeCutsACell) {
+    for (const char* id : {"ling_cao_basic", "ling_cao_fine", "vein_low", "vein_mid", "xiu_wei_pill_small"})
+        res().add_item(id, 3);
+    ItemDetailPopup* popup = open_detail("ling_cao_basic");
+    ASSERT_NE(popup, nullptr);
+    QWidget* backdrop = page->popup_backdrop();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->isVisibleTo(page));
+    // It covers the whole popup area, under the popup and its mask.
+    EXPECT_TRUE(backdrop->geometry().contains(page->popup_root()->rect()));
+    const QObjectList& stack = page->popup_root()->children();
+    EXPECT_LT(stack.indexOf(backdrop), stack.indexOf(popup));
+    // Lined up with the page's background, which covers the host.
+    EXPECT_EQ(backdrop->mapTo(host, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(backdrop->size(), host->size());
 }
 
 TEST_F(WarehouseTest, StackGoneMeanwhileClosesTheDetailAndDropsTheCell) {
@@ -659,6 +741,43 @@ TEST_F(WarehousePickerTest, AThousandDisciplesBuildOnlyTheRowsInViewAndPickTheRi
     QTest::mouseClick(picker->row_for(999)->findChild<QPushButton*>("UseBtn"), Qt::LeftButton);
     ASSERT_EQ(confirmed.size(), 1);
     EXPECT_EQ(confirmed[0][0].toLongLong(), picker->listed()[999]->id);
+}
+
+TEST_F(WarehousePickerTest, APressHeldAcrossARosterChangePicksTheDiscipleDrawnAtThePress) {
+    only_disciples({"甲", "乙", "丙"});
+    open_picker();
+    const DisciplePtr first = picker->listed()[0];
+    const DisciplePtr second = picker->listed()[1];
+    QPushButton* use = picker->row_for(1)->findChild<QPushButton*>("UseBtn");
+    QSignalSpy confirmed(picker, &WarehouseDisciplePicker::confirmed);
+    QTest::mousePress(use, Qt::LeftButton);
+    // The first disciple dies under the finger: the rows would move up one.
+    first->is_dead = true;
+    roster().disciple_list_changed.emit();
+    world.services.GameTimeManager->month_changed.emit(world.services.GameTimeManager->total_months + 1, 1.0);
+    EXPECT_EQ(row_texts(1)[0], "乙");
+    QTest::mouseRelease(use, Qt::LeftButton);
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_EQ(confirmed[0][0].toLongLong(), second->id);
+    EXPECT_EQ(confirmed[0][1].toString(), "乙");
+    // Let go, the list catches up (the month may have brought a recruit).
+    frame();
+    EXPECT_EQ(row_texts(0)[0], "乙");
+    EXPECT_EQ(std::count(picker->listed().begin(), picker->listed().end(), first), 0);
+}
+
+TEST_F(WarehousePickerTest, RowsHoldTheirWholeButtonAndAPlainName) {
+    only_disciples({"张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十", "郑十一", "冯十二", "陈十三",
+                    "褚十四", "卫十五"});
+    open_picker();
+    // Longer than the panel: the game's own scroll bar shows.
+    save_screenshot(host, "warehouse_disciple_picker_long");
+    QWidget* row = picker->row_for(0);
+    ASSERT_NE(row, nullptr);
+    auto* use = row->findChild<QPushButton*>("UseBtn");
+    EXPECT_TRUE(row->rect().contains(use->geometry())) << use->geometry().y() << "+" << use->height();
+    // Readable without a rim: brown on its light plate.
+    EXPECT_EQ(outline_size_override(row->findChild<QLabel*>("NameLabel")), 0);
 }
 
 TEST_F(WarehousePickerTest, LeavingTheTreeDropsTheSubscriptions) {

@@ -1,0 +1,324 @@
+// Whether a month ever drops a frame. The real main screen runs offscreen at
+// factor 1 with real ticks (so the settlement keeps to its frame budget as in
+// the game) and the game's own picture loader, on the disciple list page and
+// then on the sect map, at 1,000 and 10,000 disciples. The clock is paced at
+// 60 frames a second for 24 game months; every frame is timed in three parts:
+//   loop   GameLoop::frame: the clock, the month's settlement, the handlers
+//          of its events (the screens' subscriptions among them);
+//   end    the end of the frame: deferred calls, coalesced redraws, tweens;
+//   paint  the repaint the frame caused, processed until nothing is pending.
+// Beside it a game of the same sect without any screen settles the same 24
+// months, each finished at once without a frame budget: the model's month
+// alone. The ratio month frame / model month tells how much of the worst
+// month frame is the screens' (about 1 when the model is all of it; below 1
+// when the settlement spreads over frames).
+//   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
+// e.g. frame_budget_bench 1000 (the default runs 1000 and 10000); with
+// FRAME_BUDGET_TRACE set it also prints every month's frame and every frame
+// over budget; FRAME_BUDGET_MONTHS and FRAME_BUDGET_PAGE (list or map) set
+// the months and the one page to run, for a profiler.
+#include "common/platform_fakes.h"
+#include "common/warning.h"
+#include "data/game_data_core.h"
+#include "data/game_enums.h"
+#include "managers/disciple_manager.h"
+#include "managers/game_time_manager.h"
+#include "managers/resource_manager.h"
+#include "managers/save_manager.h"
+#include "services.h"
+#include "viewmodel/main_view_model.h"
+
+#include "../ui_bench.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/kit/frame_end.h"
+#include "ui/kit/screen_host.h"
+#include "ui/main/main_screen.h"
+#include "ui/platform/qt_platform.h"
+#include "ui/screen_registry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+int g_months = 24;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Counts the events the application delivers, so a drain knows when a pass
+// found nothing left to do.
+class EventCounter : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        ++events;
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            ++paints;
+            const QRect r = static_cast<QPaintEvent*>(event)->rect();
+            painted_area += std::int64_t(r.width()) * r.height();
+        }
+        return false;
+    }
+    std::int64_t events = 0;
+    // Paint events and the area they covered (widgets overlap, so it can
+    // pass the window's), to tell what a frame repainted.
+    std::int64_t paints = 0;
+    std::int64_t painted_area = 0;
+};
+EventCounter* g_events = nullptr;
+
+void drain() {
+    for (int pass = 0; pass < 1000; ++pass) {
+        const std::int64_t before = g_events->events;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (g_events->events == before) return;
+    }
+}
+
+// The platform of the game itself but for the store, the clock and the
+// sound: real ticks for the settlement's budget, the real picture loader for
+// the item icons.
+struct BenchPlatform {
+    FakePlatform fake;
+    SteadyTicks ticks;
+    QtImageLoader images;
+    Platform platform() { return {fake.files, fake.wall_clock, ticks, fake.random, fake.audio, images}; }
+};
+
+// The same sect for both games: idle disciples who never die of age, with
+// roots, a talent and a portrait each, and a warehouse of a few dozen stacks.
+void fill_sect(Services& services, int disciples) {
+    add_bench_disciples(services, disciples, [](DiscipleData& d, int i) {
+        d.name = "弟子" + std::to_string(i + 1);
+        d.gender = i % 2 ? "女" : "男";
+        d.realm = (i * 7) % 70;
+        d.lifespan = 1e9;
+        d.spirit_roots = {i % 5, (i + 2) % 5};
+        d.talents = {TalentEntry{"凡心苦修", i % 4}};
+        d.disciple_status = GameData::DISCIPLE_STATUS::IDLE;
+        const char* folder = i % 2 ? "female" : "male";
+        const int number = i % 60 + 1;
+        d.avatar_full = std::string("assets/avatar/") + folder + "/" + folder + "_" + (number < 10 ? "00" : "0") +
+                        std::to_string(number) + ".png";
+    });
+    ResourceManagerBase& store = *services.ResourceManager;
+    for (const char* id : {"ling_cao_basic", "ling_cao_fine", "ling_cao_thousand", "longevity_grass_yellow",
+                           "longevity_grass_green", "xiu_wei_pill_small", "xiu_wei_pill_mid", "xiu_wei_pill_high",
+                           "longevity_pill_low", "longevity_pill_mid", "vein_low", "vein_mid", "spirit_marrow_primal"})
+        store.add_item(id, 12);
+}
+
+// Brings the clock to just short of its next month, untimed.
+template <typename Step>
+void approach_month(Services& services, Step step) {
+    const GameTimeManagerBase& clock = *services.GameTimeManager;
+    const double left = (GameData::BASE_SECONDS_PER_MONTH - clock.accumulator()) / clock.speed_multiplier;
+    if (left > kFrame / 2) step(left - kFrame / 2);
+}
+
+// The model alone: the same sect without a window, each month settled to its
+// end at once.
+std::vector<double> model_months(int disciples) {
+    BenchPlatform base;
+    Services services{base.platform()};
+    services.start_all();
+    if (!services.SaveManager->create_new_save(0)) return {};
+    fill_sect(services, disciples);
+    std::vector<double> months;
+    for (int m = 0; m < g_months; ++m) {
+        approach_month(services, [&](double delta) { services.game_loop.frame(delta); });
+        const auto start = Clock::now();
+        services.game_loop.frame(kFrame);
+        if (services.MainViewModel->is_settling()) services.MainViewModel->finish_open_settlement();
+        months.push_back(ms_since(start));
+    }
+    return months;
+}
+
+struct Frame {
+    double loop = 0.0;
+    double end = 0.0;
+    double paint = 0.0;
+    bool month = false;
+    std::int64_t paints = 0;
+    std::int64_t painted_area = 0;
+    double total() const { return loop + end + paint; }
+};
+
+// The game on its main screen, shown on `page`.
+struct ScreenGame {
+    ScreenGame(int disciples, int page) {
+        services.start_all();
+        register_game_screens(ctx.host);
+        // What the title screen works out from a 720-wide display.
+        services.GameData.global_grid_column_count = 6;
+        if (!services.SaveManager->create_new_save(0)) error = "no new game";
+        window.show();
+        if (!ctx.host.change_screen_now(MainScreen::LAYOUT)) error = "no main screen";
+        untimed(kFrame);
+        // Once the screen has set the new game out, which starts the roster
+        // afresh.
+        fill_sect(services, disciples);
+        auto* main = qobject_cast<MainScreen*>(ctx.host.current());
+        if (!main) {
+            error = "no main screen";
+            return;
+        }
+        // Every page drawn once, as a player who has looked around.
+        for (int n : {1, 2, 3, page}) {
+            main->switch_page(n);
+            untimed(kFrame);
+        }
+        if (main->current_page() != page) error = "not on the page";
+        if (services.DiscipleManager->get_all().size() != std::size_t(disciples)) error = "roster not filled";
+    }
+
+    void untimed(double delta) {
+        services.game_loop.frame(delta);
+        ctx.frame_end().run(delta);
+        drain();
+    }
+
+    Frame timed() {
+        Frame f;
+        const std::int64_t month = services.GameTimeManager->total_months;
+        f.month = services.MainViewModel->is_settling();
+        auto start = Clock::now();
+        services.game_loop.frame(kFrame);
+        f.loop = ms_since(start);
+        f.month = f.month || services.MainViewModel->is_settling() || services.GameTimeManager->total_months != month;
+        start = Clock::now();
+        ctx.frame_end().run(kFrame);
+        f.end = ms_since(start);
+        const std::int64_t paints = g_events->paints;
+        const std::int64_t area = g_events->painted_area;
+        start = Clock::now();
+        drain();
+        f.paint = ms_since(start);
+        f.paints = g_events->paints - paints;
+        f.painted_area = g_events->painted_area - area;
+        return f;
+    }
+
+    ScopedWarningCapture quiet;
+    BenchPlatform base;
+    Services services{base.platform()};
+    UiTheme theme{services};
+    FakeScreenPlatform screen_platform;
+    GameWindow window{services};
+    UiContext ctx{services, theme, screen_platform, window};
+    std::string error;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t i = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[i];
+}
+
+void run(int disciples, int page, const char* page_name, double model_month_ms) {
+    ScreenGame game(disciples, page);
+    if (!game.error.empty()) {
+        std::printf("%s, %d disciples: %s\n", page_name, disciples, game.error.c_str());
+        return;
+    }
+    std::vector<Frame> frames;
+    const std::int64_t first_month = game.services.GameTimeManager->total_months;
+    // Paced frames until 24 months have passed and the last has settled.
+    while (game.services.GameTimeManager->total_months - first_month < g_months ||
+           game.services.MainViewModel->is_settling()) {
+        frames.push_back(game.timed());
+        if (frames.size() > std::size_t(g_months) * 400) break;
+    }
+    if (qEnvironmentVariableIsSet("FRAME_BUDGET_TRACE")) {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Frame& f = frames[i];
+            if (f.month || f.total() > kBudgetMs)
+                std::printf("    frame %5zu%s %7.2f ms = loop %6.2f + end %6.2f + paint %6.2f (%lld paints, %.2f windows)\n", i,
+                            f.month ? " month" : "      ", f.total(), f.loop, f.end, f.paint, (long long)f.paints,
+                            double(f.painted_area) / (720.0 * 1280.0));
+        }
+    }
+    std::vector<double> totals;
+    const Frame* worst = &frames.front();
+    const Frame* worst_month = nullptr;
+    Frame worst_part;
+    int over = 0;
+    int month_frames = 0;
+    for (const Frame& f : frames) {
+        totals.push_back(f.total());
+        over += f.total() > kBudgetMs;
+        if (f.total() > worst->total()) worst = &f;
+        if (f.month) {
+            ++month_frames;
+            if (!worst_month || f.total() > worst_month->total()) worst_month = &f;
+        }
+        worst_part.loop = std::max(worst_part.loop, f.loop);
+        worst_part.end = std::max(worst_part.end, f.end);
+        worst_part.paint = std::max(worst_part.paint, f.paint);
+    }
+    const std::size_t ordinary = frames.size() - std::size_t(month_frames);
+    std::vector<double> plain;
+    for (const Frame& f : frames)
+        if (!f.month) plain.push_back(f.total());
+    std::printf("%-12s %6d disciples, %zu frames (%d of months)\n", page_name, disciples, frames.size(), month_frames);
+    std::printf("  worst frame %7.2f ms = loop %6.2f + end %6.2f + paint %6.2f%s\n", worst->total(), worst->loop,
+                worst->end, worst->paint, worst->month ? "  (a month's frame)" : "");
+    std::printf("  99th pct    %7.2f ms   over 16.7 ms: %d   ordinary frames: median %.3f ms (%zu)\n",
+                percentile(totals, 0.99), over, percentile(plain, 0.5), ordinary);
+    std::printf("  worst parts loop %6.2f   end %6.2f   paint %6.2f ms\n", worst_part.loop, worst_part.end,
+                worst_part.paint);
+    if (worst_month && model_month_ms > 0.0) {
+        std::printf("  month frame %7.2f ms / model month %6.2f ms = %.2f\n", worst_month->total(), model_month_ms,
+                    worst_month->total() / model_month_ms);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    QApplication app(argc, argv);
+    EventCounter counter;
+    g_events = &counter;
+    app.installEventFilter(&counter);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0) sizes.push_back(n);
+    if (sizes.empty()) sizes = {1000, 10000};
+    // For a profiler: more months, and one page only (list or map).
+    if (const int months = qEnvironmentVariableIntValue("FRAME_BUDGET_MONTHS"); months > 0) g_months = months;
+    const QByteArray only = qgetenv("FRAME_BUDGET_PAGE");
+    std::printf("frames paced at 60 fps for %d months; budget %.1f ms\n\n", g_months, kBudgetMs);
+    for (int disciples : sizes) {
+        const std::vector<double> model = model_months(disciples);
+        double mean = 0.0;
+        for (double m : model) mean += m;
+        mean = model.empty() ? 0.0 : mean / double(model.size());
+        std::printf("model month alone, %d disciples: mean %.2f ms, worst %.2f ms\n", disciples, mean,
+                    model.empty() ? 0.0 : *std::max_element(model.begin(), model.end()));
+        if (only.isEmpty() || only == "list") run(disciples, 1, "disciple list", mean);
+        if (only.isEmpty() || only == "map") run(disciples, 0, "sect map", mean);
+        std::printf("\n");
+    }
+    return 0;
+}
