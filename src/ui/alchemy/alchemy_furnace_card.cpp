@@ -55,8 +55,8 @@ bool AlchemyFurnaceCard::bind_controls() {
     set_popup_label_look(_title, UiStyleManager::C_SEM_TEXT_ACCENT, 18);
     set_popup_label_look(_icon, UiStyleManager::C_SEM_TEXT_SECONDARY, 40);
     set_popup_label_look(_name, UiStyleManager::C_SEM_TEXT_PRIMARY, 16);
-    set_popup_label_look(_desc, UiStyleManager::C_SEM_TEXT_SECONDARY, 13);
-    set_popup_label_look(_progress_label, UiStyleManager::C_SEM_TEXT_SECONDARY, 13);
+    set_popup_label_look(_desc, UiStyleManager::C_SEM_TEXT_SECONDARY, 14);
+    set_popup_label_look(_progress_label, UiStyleManager::C_SEM_TEXT_SECONDARY, 14);
     if (_progress) _progress->setRange(0, 100);
     style_progress_bar(_progress, UiStyleManager::C_SEM_TEXT_ACCENT);
     if (QWidget* icon_panel = find_widget_quiet(this, u"IconPanel")) {
@@ -65,6 +65,7 @@ bool AlchemyFurnaceCard::bind_controls() {
         style.as_flat()->set_corner_radius_all(8);
         set_style_override(icon_panel, StyleSlot::Panel, style);
     }
+    for (QPushButton* b : {_assign.data(), _recipe.data(), _release.data(), _stop.data()}) set_popup_button_font(b);
     for (QPushButton* b : {_assign.data(), _recipe.data()}) {
         if (b) _ctx.theme.apply_primary_button_styles(b);
     }

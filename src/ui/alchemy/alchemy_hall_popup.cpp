@@ -29,6 +29,7 @@
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
 
@@ -59,6 +60,7 @@ void AlchemyHallPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
     const PopupFrame frame = bind_frame(u"MainPanel/FurnaceScroll", u"MainPanel/FurnaceScroll/FurnaceGrid", kTag, 24);
+    keep_building_panel_placed(this, frame.panel);
     _scroll = frame.scroll;
     _grid = frame.list_box;
     _hall_info = find_control<QLabel>(this, u"MainPanel/HallRow/HallInfoLabel", kTag);
@@ -68,6 +70,7 @@ void AlchemyHallPopup::bind_controls() {
     make_plain(_hall_info);
     set_popup_label_look(_hall_info, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
     if (_new_furnace) _ctx.theme.apply_primary_button_styles(_new_furnace);
+    set_popup_button_font(_new_furnace);
     if (_new_furnace) connect(_new_furnace, &QPushButton::clicked, this, [this] { on_new_furnace(); });
 }
 
@@ -221,6 +224,7 @@ void AlchemyHallPopup::on_request_select_recipe(int furnace_index) {
     if (!_recipe_picker) return;
     _recipe_picker->show();
     _recipe_picker->raise();
+    keep_over_rows(_recipe_picker);
     RecipePickerPopup::RateMap rates;
     if (AlchemyManagerBase* am = alchemy()) {
         for (const Variant& recipe : _recipes) {

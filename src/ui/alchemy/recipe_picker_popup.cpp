@@ -117,6 +117,7 @@ QWidget* RecipePickerPopup::make_card(const Variant& recipe) {
     button->setObjectName(QStringLiteral("BrewBtn"));
     button->setMinimumSize(96, 44);
     _ctx.theme.apply_primary_button_styles(button);
+    set_popup_button_font(button);
     const QString qid = QString::fromStdString(id);
     connect(button, &QPushButton::clicked, this, [this, qid] { Q_EMIT recipe_selected(qid, true); });
     row->addWidget(button, 0, Qt::AlignVCenter);

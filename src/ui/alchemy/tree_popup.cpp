@@ -18,6 +18,7 @@
 #include "ui/kit/text_look.h"
 #include "ui/kit/tree_state.h"
 #include "ui/kit/ui_context.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/ui_theme.h"
@@ -56,6 +57,7 @@ void TreePopup::open_common_disciple_picker(QPointer<DisciplePickerPopup>& slot,
     slot->show();
     slot->raise();
     slot->setup(title, QStringLiteral("派遣"));
+    keep_over_rows(slot);
     DisciplePickerPopup* opened = slot;
     connect(opened, &DisciplePickerPopup::disciple_picked, this, [on_pick](qint64 id) { on_pick(id); });
     connect(opened, &DisciplePickerPopup::close_requested, this, [&slot, opened] {
@@ -64,9 +66,16 @@ void TreePopup::open_common_disciple_picker(QPointer<DisciplePickerPopup>& slot,
     });
 }
 
+void TreePopup::keep_over_rows(QWidget* child_popup) {
+    if (!child_popup) return;
+    keep_over_building_panel(find_widget_quiet(child_popup, u"MainPanel"), _frame_panel, _frame_top_bar);
+}
+
 void TreePopup::show_tip(const QString& title, const QString& text) {
     UIHelper::show_confirm_normal(_ctx, this, title, text, QStringLiteral("我知道了"), QString(), [] {});
 }
+
+void set_popup_button_font(QPushButton* button) { set_pixel_size(button, POPUP_BUTTON_PX); }
 
 void set_popup_label_look(QLabel* label, const Color& color, int pixel_size) {
     set_text_look(label, color, pixel_size);
@@ -126,6 +135,8 @@ PopupFrame TreePopup::bind_frame(QStringView scroll_path, QStringView list_path,
     stretch_over_parent(this);
     frame.mask = find_widget(this, u"MaskBg", owner_tag);
     frame.panel = find_widget(this, u"MainPanel", owner_tag);
+    _frame_panel = frame.panel;
+    _frame_top_bar = find_widget_quiet(this, u"MainPanel/TopBar");
     frame.scroll = find_control<QScrollArea>(this, scroll_path, owner_tag);
     frame.list_box = find_widget(this, list_path, owner_tag);
     make_clear_scroll(frame.scroll);
@@ -134,6 +145,7 @@ PopupFrame TreePopup::bind_frame(QStringView scroll_path, QStringView list_path,
     set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, title_px);
     frame.close = find_control<QPushButton>(this, u"MainPanel/TopBar/CloseBtn", owner_tag);
     if (frame.close) _ctx.theme.apply_secondary_button_styles(frame.close);
+    set_popup_button_font(frame.close);
     new PanelFrame(this, frame.mask, frame.panel, [this] { Q_EMIT close_requested(); });
     if (frame.close) connect(frame.close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     return frame;

@@ -58,14 +58,23 @@ protected:
                                      const std::function<void(qint64)>& on_pick);
     // A notice with the one button "我知道了".
     void show_tip(const QString& title, const QString& text);
+    // Keeps the panel ("MainPanel") of a popup opened over this one over its
+    // rows below its top bar, so that its frame cuts none of their texts.
+    void keep_over_rows(QWidget* child_popup);
 
     UiContext& _ctx;
 
 private:
     bool _in_tree = false;
+    QPointer<QWidget> _frame_panel;
+    QPointer<QWidget> _frame_top_bar;
 };
 
 // Looks shared by these popups.
+// The pixel size of their buttons, the close button's included.
+inline constexpr int POPUP_BUTTON_PX = 16;
+// A button's text at POPUP_BUTTON_PX; nothing for null.
+void set_popup_button_font(QPushButton* button);
 void set_popup_label_look(QLabel* label, const Color& color, int pixel_size);
 // A plain-text label in that look.
 QLabel* make_popup_label(QWidget* parent, const QString& text, const Color& color, int pixel_size,

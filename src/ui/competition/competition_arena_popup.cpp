@@ -32,13 +32,13 @@
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
-#include "ui/kit/panel_frame.h"
 #include "ui/kit/popup_layer.h"
 #include "ui/kit/visible_rows.h"
 #include "ui/kit/screen_host.h"
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/style_factories.h"
@@ -49,9 +49,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("ArenaPopup");
-constexpr int kPanelWidth = 680;
-constexpr int kPanelHeight = 1100;
-constexpr int kPanelMargin = 20;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -117,7 +114,7 @@ public:
         column->setSpacing(2);
         name = make_label(this, QString(), UiStyleManager::C_SEM_TEXT_PRIMARY, 16, true);
         name->setObjectName(QStringLiteral("NameLabel"));
-        details = make_label(this, QString(), UiStyleManager::C_SCENE_LOG_INFO, 13);
+        details = make_label(this, QString(), UiStyleManager::C_SCENE_LOG_INFO, 14);
         details->setObjectName(QStringLiteral("DetailLabel"));
         column->addWidget(name);
         column->addWidget(details);
@@ -328,7 +325,7 @@ void CompetitionArenaPopup::resizeEvent(QResizeEvent* event) {
 }
 
 void CompetitionArenaPopup::fit_panel() {
-    fit_panel_in(this, _panel, kPanelWidth, kPanelHeight, 2 * kPanelMargin, 2 * kPanelMargin);
+    if (_panel) _panel->setGeometry(building_panel_rect(size()));
 }
 
 bool CompetitionArenaPopup::eventFilter(QObject* watched, QEvent* event) {
@@ -377,8 +374,21 @@ void CompetitionArenaPopup::clear_box(QWidget* box) {
 }
 
 void CompetitionArenaPopup::set_rank_buttons_enabled(bool on) {
-    for (auto& b : _rank_buttons)
-        if (b) b->setEnabled(on);
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = _rank_buttons[i];
+        if (!b) continue;
+        b->setEnabled(on);
+        // While its ranking is shown the chosen competition stays held down
+        // among the greyed others, so the player sees which one runs.
+        const bool chosen = !on && i + 1 == _target_rank;
+        b->setCheckable(chosen);
+        b->setChecked(chosen);
+        _ctx.theme.apply_secondary_button_styles(b);
+        if (chosen) {
+            set_style_override(b, StyleSlot::Disabled, UiStyleManager::create_secondary_button_style_pressed());
+            set_font_color_override(b, StyleSlot::Disabled, UiStyleManager::C_BASE_GOLD);
+        }
+    }
 }
 
 void CompetitionArenaPopup::show_opening_state() {

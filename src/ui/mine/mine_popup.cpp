@@ -29,6 +29,7 @@
 #include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/kit/visible_rows.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/ui_theme.h"
@@ -62,7 +63,10 @@ MinePopup* MinePopup::create(UiContext& ctx, QWidget* parent) {
 }
 
 void MinePopup::_setup() {
-    bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
+    const TopBarFrame frame = bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
+    keep_building_panel_placed(this, frame.panel);
+    _panel = frame.panel;
+    _top_bar = find_control<QWidget>(this, top_bar_content_path(u"TopBar"), kTag);
     _stats_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/StatsLabel"), kTag);
     _explore_btn = find_control<QPushButton>(this, top_bar_content_path(u"HallInfoRow/ExploreBtn"), kTag);
     set_text_look(_stats_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
@@ -254,8 +258,10 @@ void MinePopup::_open_disciple_picker(const QString& mine_uid) {
     picker->setGeometry(rect());
     stretch_over_parent(picker);
     picker->show();
-    // Drawn above the popup's own controls.
+    // Drawn above the popup's own controls, over the list below the title
+    // bar so that its frame cuts no text of the rows.
     picker->raise();
+    keep_over_building_panel(find_widget_quiet(picker, u"MainPanel"), _panel, _top_bar);
     if (own) {
         picker->setup(QStringLiteral("选择弟子"), QStringLiteral("派遣驻守"));
     } else {

@@ -86,6 +86,8 @@ private:
     bool _refresh_pending = false;
     int _refresh_count = 0;
 
+    QPointer<QWidget> _panel;
+    QPointer<QWidget> _top_bar;
     QPointer<QLabel> _stats_label;
     QPointer<QPushButton> _explore_btn;
     QPointer<QScrollArea> _scroll;

@@ -14,6 +14,7 @@
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/residence/residence_style.h"
@@ -54,6 +55,8 @@ void BuildConfirmPopup::_setup() {
     make_plain(_warning);
     ctx().theme.apply_top_button_styles(cancel_btn);
     ctx().theme.apply_top_button_styles(_confirm_btn);
+    set_pixel_size(cancel_btn, RESIDENCE_BUTTON_PX);
+    set_pixel_size(_confirm_btn, RESIDENCE_BUTTON_PX);
     if (cancel_btn) {
         connect(cancel_btn, &QPushButton::clicked, this, [this] {
             Q_EMIT closed();

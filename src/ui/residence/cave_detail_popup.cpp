@@ -15,6 +15,7 @@
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/residence/residence_style.h"
@@ -67,7 +68,9 @@ void CaveDetailPopup::_setup() {
     if (_rename_panel) set_style_override(_rename_panel, StyleSlot::Panel, UiStyleManager::create_panel_style());
     for (QPushButton* btn : {back_btn, rename_btn, reset_btn, _upgrade_btn.data()}) {
         ctx().theme.apply_texture_button_styles(btn);
+        set_pixel_size(btn, RESIDENCE_BUTTON_PX);
     }
+    set_pixel_size(_name_edit, RESIDENCE_BUTTON_PX);
     if (back_btn) {
         connect(back_btn, &QPushButton::clicked, this, [this] {
             Q_EMIT closed();

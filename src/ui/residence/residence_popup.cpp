@@ -21,11 +21,13 @@
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/rich_text.h"
+#include "ui/kit/text_look.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
 #include "ui/residence/build_confirm_popup.h"
 #include "ui/residence/cave_detail_popup.h"
 #include "ui/residence/residence_style.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
 
@@ -85,6 +87,8 @@ void ResidencePopup::_setup() {
     stretch_over_parent(this);
     _mask = find_control<QWidget>(this, u"MaskBg", kTag);
     _main_panel = find_control<QWidget>(this, u"MainPanel", kTag);
+    _top_bar = find_control<QWidget>(this, content_path(u"TopBar"), kTag);
+    keep_building_panel_placed(this, _main_panel);
     if (_mask) _mask->installEventFilter(this);
     _content_box = find_control<QWidget>(this, content_path(u"ContentScroll/ContentBox"), kTag);
     if (auto* scroll = find_control<QScrollArea>(this, content_path(u"ContentScroll"), kTag)) {
@@ -101,6 +105,7 @@ void ResidencePopup::_setup() {
     _build_cave = find_control<QPushButton>(this, content_path(u"BuildRowPanel/BuildRow/BuildCaveBtn"), kTag);
     for (QPushButton* btn : {close_btn, _build_outer.data(), _build_inner.data(), _build_cave.data()}) {
         _ctx.theme.apply_top_button_styles(btn);
+        set_pixel_size(btn, RESIDENCE_BUTTON_PX);
     }
     if (close_btn) connect(close_btn, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     const std::array<std::pair<QPushButton*, std::pair<const char*, const char*>>, 3> builds{{
@@ -132,14 +137,6 @@ void ResidencePopup::_setup() {
         _roster_connection = ScopedConnection(roster->disciple_list_changed.connect([this] { _refresh_disciple_bar(); }));
     }
     _refresh_all_sect_ui();
-}
-
-void ResidencePopup::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (_main_panel) {
-        const QSize panel = _main_panel->size();
-        _main_panel->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
-    }
 }
 
 bool ResidencePopup::eventFilter(QObject* watched, QEvent* event) {
@@ -300,6 +297,7 @@ void ResidencePopup::open_build_confirm(const QString& res_type, const QString& 
     BuildConfirmPopup* opened = _build_confirm;
     connect(_build_confirm, &BuildConfirmPopup::closed, this, [opened] { FrameEnd::free_later(opened); });
     _build_confirm->setup_with_type(res_type, display_name);
+    keep_over_building_panel(_build_confirm, _main_panel, _top_bar);
 }
 
 void ResidencePopup::_on_build_confirmed(const QString& res_type) {
@@ -324,4 +322,7 @@ void ResidencePopup::open_cave_detail(const QString& uid) {
         _refresh_all_sect_ui();
     });
     _cave_detail->setup_with_uid(uid);
+    // Over the list below the title bar, so that the bar's close button and
+    // the rows beneath stay whole.
+    keep_over_building_panel(_cave_detail, _main_panel, _top_bar);
 }

@@ -39,7 +39,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _setup();
@@ -52,6 +51,7 @@ private:
     UiContext& _ctx;
     QPointer<QWidget> _mask;
     QPointer<QWidget> _main_panel;
+    QPointer<QWidget> _top_bar;
     QPointer<QWidget> _content_box;
     QPointer<QWidget> _scroll_viewport;
     QPointer<QPushButton> _build_outer;

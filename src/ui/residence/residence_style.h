@@ -13,6 +13,9 @@ class Services;
 // What the three residence screens share: their labels' looks, the cost
 // table's names, occupant names and their log lines.
 
+// The pixel size of the residence screens' buttons and name input.
+inline constexpr int RESIDENCE_BUTTON_PX = 17;
+
 // Pixel font size and text colour (through the palette).
 void style_residence_label(QLabel* label, const Color& color, int pixel_size);
 void set_label_pixel_size(QLabel* label, int pixel_size);

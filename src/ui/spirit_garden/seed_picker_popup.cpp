@@ -135,6 +135,7 @@ QWidget* SeedPickerPopup::make_card(const Seed& seed) {
     button->setObjectName(QStringLiteral("PickBtn"));
     button->setMinimumSize(88, 44);
     _ctx.theme.apply_primary_button_styles(button);
+    set_popup_button_font(button);
     const QString id = QString::fromStdString(seed.crop_id);
     connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT seed_picked(id); });
     row->addWidget(button, 0, Qt::AlignVCenter);

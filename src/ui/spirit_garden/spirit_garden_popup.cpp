@@ -33,6 +33,7 @@
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/spirit_garden/seed_picker_popup.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/ui_theme.h"
@@ -76,6 +77,7 @@ void SpiritGardenPopup::bind_controls() {
     if (_bound) return;
     _bound = true;
     const PopupFrame frame = bind_frame(u"MainPanel/FieldScroll", u"MainPanel/FieldScroll/FieldGrid", kTag, 24);
+    keep_building_panel_placed(this, frame.panel);
     _scroll = frame.scroll;
     _grid = frame.list_box;
     _level_label = find_control<QLabel>(this, u"MainPanel/GardenRow/GardenLevelLabel", kTag);
@@ -90,6 +92,8 @@ void SpiritGardenPopup::bind_controls() {
     set_popup_label_look(_level_label, UiStyleManager::C_SEM_TEXT_PRIMARY, 18);
     if (_keeper_desc) _keeper_desc->setWordWrap(true);
     if (_upgrade) _ctx.theme.apply_primary_button_styles(_upgrade);
+    set_popup_button_font(_upgrade);
+    set_popup_button_font(_assign);
     if (_upgrade) connect(_upgrade, &QPushButton::clicked, this, [this] { on_upgrade(); });
     if (_assign) connect(_assign, &QPushButton::clicked, this, [this] { on_keeper_button(); });
 }
@@ -253,6 +257,7 @@ QWidget* SpiritGardenPopup::make_field_card(const Variant& field, int index, boo
     auto* button = new QPushButton(card);
     button->setObjectName(QStringLiteral("ActionBtn"));
     button->setMinimumHeight(44);
+    set_popup_button_font(button);
 
     const std::string name = crop_name(get_dict_string(field, "crop_id", ""));
     if (get_dict_bool(field, "is_ready", false)) {
@@ -279,11 +284,11 @@ QWidget* SpiritGardenPopup::make_field_card(const Variant& field, int index, boo
         bar->setMaximumHeight(12);
         style_progress_bar(bar, C_SCENE_LOG_SUCCESS);
         box->addWidget(bar);
-        QLabel* progress = make_popup_label(card, QString(), C_SEM_TEXT_SECONDARY, 13, QStringLiteral("ProgressLabel"));
+        QLabel* progress = make_popup_label(card, QString(), C_SEM_TEXT_SECONDARY, 14, QStringLiteral("ProgressLabel"));
         progress->setAlignment(Qt::AlignCenter);
         if (paused) {
             progress->setText(QString::fromStdString(fmt::sprintf("暂停中 · %.1f%%", percent)));
-            set_popup_label_look(progress, C_SCENE_LOG_WARN, 13);
+            set_popup_label_look(progress, C_SCENE_LOG_WARN, 14);
         } else {
             progress->setText(QString::fromStdString(fmt::sprintf("%.1f%%（剩%d月）", percent, left)));
         }
@@ -368,6 +373,7 @@ void SpiritGardenPopup::open_seed_picker(int field_index) {
     if (!_seed_picker) return;
     _seed_picker->show();
     _seed_picker->raise();
+    keep_over_rows(_seed_picker);
     _seed_picker->set_max_tier(static_cast<int>(get_dict_int(_status, "max_tier", 1)));
     SeedPickerPopup* opened = _seed_picker;
     connect(opened, &SeedPickerPopup::seed_picked, this, [this](const QString& id) { on_seed_picked(id); });

@@ -85,10 +85,11 @@ void SutraAddPopup::show_popup(const QString& title, int floor, bool is_master) 
     _is_master = is_master;
     if (_title) _title->setText(title);
     _build_list();
-    popup_centered(kWindowSize);
-    // A page under the status bar is shorter than the popup on a phone-shaped
-    // screen: the popup keeps a margin to the room's edges and its list scrolls.
-    if (QWidget* room = parentWidget()) cap_height(room->height() - 2 * kRoomMargin);
+    // Over the page it covers the page's panels whole, a margin inside the
+    // room's edges, so that its frame cuts none of their texts; its list
+    // scrolls when the room is short.
+    QWidget* room = parentWidget();
+    popup_centered(room ? room->size() - QSize(2 * kRoomMargin, 2 * kRoomMargin) : kWindowSize);
 }
 
 std::vector<QPushButton*> SutraAddPopup::book_buttons() const {

@@ -19,8 +19,11 @@ class QWidget;
 class SutraAddPopup : public PopupWindow {
     Q_OBJECT
 public:
+    // Its size without a parent; in one it fills the parent less kRoomMargin
+    // each side.
     static constexpr QSize kWindowSize{520, 720};
-    // Least gap between the popup and the top and bottom of its parent.
+    // Gap between the popup and each edge of its parent, less than the
+    // page's own margin around its panels.
     static constexpr int kRoomMargin = 12;
 
     explicit SutraAddPopup(UiContext& ctx, QWidget* parent = nullptr);

@@ -62,7 +62,10 @@ void SutraElidedLabel::_elide() {
 
 SutraBookCard::SutraBookCard(UiTheme& theme, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BookCard"));
-    setMinimumSize(CARD_W, CARD_H);
+    // Only the width is held at its least: the height is what icon, name
+    // and button take one under the other (more than CARD_H), and a fixed
+    // least height would let a crowded page squeeze the name over the icon.
+    setMinimumWidth(CARD_W);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(4, 6, 4, 6);
@@ -79,14 +82,14 @@ SutraBookCard::SutraBookCard(UiTheme& theme, QWidget* parent) : QWidget(parent) 
     _name = new SutraElidedLabel(this);
     _name->setObjectName(QStringLiteral("NameLabel"));
     _name->setAlignment(Qt::AlignCenter);
-    set_sutra_font_size(_name, 13);
+    set_sutra_font_size(_name, NAME_PX);
     box->addWidget(_name);
 
     _take = new QPushButton(QStringLiteral("取出"), this);
     _take->setObjectName(QStringLiteral("TakeOutBtn"));
     _take->setMinimumHeight(28);
     theme.apply_button_styles(_take);
-    set_sutra_font_size(_take, 13);
+    set_sutra_font_size(_take, NAME_PX);
     for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed}) {
         set_font_color_override(_take, slot, UiStyleManager::C_BASE_ORANGE_WARM);
     }
@@ -103,7 +106,7 @@ void SutraBookCard::show_book(const QString& item_id, const QString& name, std::
         _grade = grade;
         const Color color = sutra_grade_color(grade);
         set_style_override(this, StyleSlot::Panel, card_style(color));
-        set_sutra_label_look(_name, color, 13);
+        set_sutra_label_look(_name, color, NAME_PX);
     }
     if (icon.isNull()) {
         _icon->clear();

@@ -37,6 +37,8 @@ public:
     static constexpr int CARD_W = 90;
     static constexpr int CARD_H = 110;
     static constexpr int ICON_SIZE = 64;
+    // The pixel size of the name and of the "取出" button.
+    static constexpr int NAME_PX = 14;
 
     SutraBookCard(UiTheme& theme, QWidget* parent = nullptr);
 

@@ -70,18 +70,18 @@ TaskCard::TaskCard(UiContext& ctx, QWidget* parent) : QWidget(parent), _ctx(ctx)
     _enemy = new QPushButton(this);
     _enemy->setObjectName(QStringLiteral("EnemyBtn"));
     _enemy->setMinimumHeight(34);
-    set_text_look(_enemy, UiStyleManager::C_SCENE_TASK_ENEMY, 13);
+    set_text_look(_enemy, UiStyleManager::C_SCENE_TASK_ENEMY, 14);
     for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed}) {
         set_style_override(_enemy, slot, enemy_button_style());
         set_font_color_override(_enemy, slot, UiStyleManager::C_SCENE_TASK_ENEMY);
     }
     row->addWidget(_enemy);
 
-    _tag = make_label(this, "TagLabel", UiStyleManager::C_GRADE_DIFFICULTY_NORMAL, 13);
+    _tag = make_label(this, "TagLabel", UiStyleManager::C_GRADE_DIFFICULTY_NORMAL, 14);
     row->addWidget(_tag);
-    _state = make_label(this, "StateLabel", UiStyleManager::C_SCENE_TASK_STATUS_GREEN, 13);
+    _state = make_label(this, "StateLabel", UiStyleManager::C_SCENE_TASK_STATUS_GREEN, 14);
     row->addWidget(_state);
-    _reward = make_label(this, "RewardLabel", UiStyleManager::C_SCENE_TASK_REWARD, 13);
+    _reward = make_label(this, "RewardLabel", UiStyleManager::C_SCENE_TASK_REWARD, 14);
     row->addWidget(_reward);
 
     _abandon = new QPushButton(QStringLiteral("放弃"), this);
@@ -123,7 +123,7 @@ void TaskCard::set_kind(Kind kind) {
                                                 : UiStyleManager::C_BASE_BLUE_MEDIUM;
     set_style_override(this, StyleSlot::Panel, card_style(border));
     set_text_look(_tag, kind == Kind::Battle ? UiStyleManager::C_GRADE_DIFFICULTY_HARD : UiStyleManager::C_GRADE_DIFFICULTY_NORMAL,
-             13);
+                  14);
 }
 
 void TaskCard::bind(const Variant& task, const QString& state_text) {

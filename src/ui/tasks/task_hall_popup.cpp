@@ -29,6 +29,7 @@
 #include "ui/kit/subscriptions.h"
 #include "ui/kit/ui_context.h"
 #include "ui/kit/ui_loader.h"
+#include "ui/sect/building_popup_room.h"
 #include "ui/tasks/enemy_preview.h"
 #include "ui/tasks/task_card.h"
 #include "ui/theme/style_box.h"
@@ -62,7 +63,8 @@ TaskHallPopup* TaskHallPopup::create(UiContext& ctx, QWidget* parent) {
 }
 
 void TaskHallPopup::_setup() {
-    bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
+    const TopBarFrame frame = bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
+    keep_building_panel_placed(this, frame.panel);
     _hall_level_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/HallLevelLabel"), kTag);
     _store_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/StoreLabel"), kTag);
     _upgrade_btn = find_control<QPushButton>(this, top_bar_content_path(u"HallInfoRow/UpgradeBtn"), kTag);

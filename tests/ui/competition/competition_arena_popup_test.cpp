@@ -285,6 +285,13 @@ TEST_F(ArenaTest, RankingListsByPowerAndMarksTheAdmitted) {
     EXPECT_EQ(text_color(hint), to_qcolor(UiStyleManager::C_SCENE_SECT_BATTLE_RESULT));
     EXPECT_FALSE(find_widget_quiet(popup, u"MainPanel/ContentMargin/ContentVBox/ContentScroll")->isVisible());
     for (int n = 1; n <= 4; ++n) EXPECT_FALSE(rank_button(n)->isEnabled());
+    // The running competition stays held down, drawn unlike the greyed others.
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(rank_button(n)->isChecked(), n == 1) << n;
+    const ControlStyle* chosen = ControlStyle::of(rank_button(1));
+    const ControlStyle* other = ControlStyle::of(rank_button(2));
+    ASSERT_TRUE(chosen && other);
+    EXPECT_EQ(chosen->font_color(StyleSlot::Disabled), UiStyleManager::C_BASE_GOLD);
+    EXPECT_NE(chosen->font_color(StyleSlot::Disabled), other->font_color(StyleSlot::Disabled));
 
     // 离尘 9000+4500, 玄夜 5000+2000, 白芷 2000+500+600, 墨言 1000+1000, 青禾 600 (each + 97.5).
     const std::vector<QWidget*> r = rows();
@@ -392,6 +399,7 @@ TEST_F(ArenaTest, PromotionsSetRanksLogAndReturnToTheOpeningState) {
     EXPECT_FALSE(popup->is_showing_ranking());
     EXPECT_FALSE(clock().is_paused);
     EXPECT_TRUE(rank_button(2)->isEnabled());
+    EXPECT_FALSE(rank_button(2)->isChecked());
     EXPECT_EQ(count_text(2), qs("可晋升：1人"));
 
     // The next competition for the same rank finds its one place taken.

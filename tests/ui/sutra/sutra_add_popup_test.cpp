@@ -59,7 +59,10 @@ TEST_F(SutraAddPopupTest, OffersOnlyTheWingsUnshelvedBooksInWarehouseOrder) {
     popup->show_popup(QStringLiteral("添加心法到【一层 · 全弟子可修习】"), 1, true);
     EXPECT_EQ(to_qcolor(*font_color_override(popup->book_buttons()[0], StyleSlot::Normal)), QColor("#4488ff"));
     EXPECT_EQ(to_qcolor(*font_color_override(popup->book_buttons()[1], StyleSlot::Normal)), QColor("#aaaaaa"));
-    EXPECT_EQ(popup->size(), SutraAddPopup::kWindowSize);
+    // It covers its room whole but for a margin, so its frame cuts no text
+    // of the page beneath.
+    const int m = SutraAddPopup::kRoomMargin;
+    EXPECT_EQ(popup->geometry(), world.window.rect().adjusted(m, m, -m, -m));
     EXPECT_TRUE(warnings.warnings().empty()) << warnings.warnings().front();
     save_screenshot(&world.window, "sutra_add_popup");
 }

@@ -3,15 +3,19 @@
 #include "data/game_data_items.h"
 #include "data/game_data_skills.h"
 
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
+#include <cmath>
+
 #include "ui/common/popup_confirm_normal.h"
 #include "ui/kit/find_control.h"
 #include "ui/sutra/sutra_book_card.h"
 #include "ui/sutra/sutra_book_detail.h"
+#include "ui/sutra/sutra_style.h"
 #include "ui/theme/control_style.h"
 
 namespace {
@@ -27,6 +31,18 @@ QImage resource_image(std::string_view path) {
 }
 
 void press(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRect in_card(const QWidget* w, const QWidget* card) { return {w->mapTo(card, QPoint(0, 0)), w->size()}; }
 
 }  // namespace
 
@@ -122,6 +138,43 @@ TEST_F(SutraTest, FloorsShowRankNamesCountsAndSixCardsARow) {
     // Every control of the layout was found.
     EXPECT_TRUE(warnings.warnings().empty()) << warnings.warnings().front();
     save_screenshot(&world.window, "sutra_page_master");
+}
+
+// In the main screen the page has the room between the resource bar and the
+// log, shorter than its four floors: the scroll takes the rest, and no card
+// gives up the room of its icon, name or button.
+TEST_F(SutraTest, CardsOfAShortPageKeepIconNameAndButtonApartAndReadable) {
+    std::vector<std::string> seven;
+    for (int i = 0; i < 7; ++i) seven.emplace_back(GameData::SKILLS()[i * 3].skill_id);
+    sutra().master_floors[1] = seven;
+    for (int floor = 2; floor <= 4; ++floor) sutra().master_floors[floor] = {seven[floor]};
+    open_page();
+    holder->resize(720, 613);
+    page->setGeometry(holder->rect());
+    frame();
+    QCoreApplication::processEvents();
+    save_screenshot(&world.window, "sutra_page_short");
+
+    // The card's panel: the name reads on it in every grade's colour.
+    const QColor ground = to_qcolor(UiStyleManager::C_SCENE_SUTRA_DETAIL_BG);
+    for (std::int64_t grade = 0; grade < 4; ++grade) {
+        EXPECT_GE(contrast(to_qcolor(sutra_grade_color(grade)), ground), 3.0) << grade;
+    }
+    for (int floor = 1; floor <= 4; ++floor) {
+        for (SutraBookCard* card : page->floor_cards(floor)) {
+            SCOPED_TRACE(card->item_id().toStdString());
+            const QRect icon = in_card(card->icon_label(), card);
+            const QRect name = in_card(card->name_label(), card);
+            const QRect take = in_card(card->take_button(), card);
+            EXPECT_GE(card->height(), SutraMainPanel::CARD_H);
+            EXPECT_TRUE(card->rect().contains(icon) && card->rect().contains(name) && card->rect().contains(take));
+            EXPECT_FALSE(name.intersects(icon));
+            EXPECT_FALSE(name.intersects(take));
+            EXPECT_GE(name.height(), card->name_label()->fontMetrics().height());
+            EXPECT_GE(QFontInfo(card->name_label()->font()).pixelSize(), 14);
+            EXPECT_GE(QFontInfo(card->take_button()->font()).pixelSize(), 14);
+        }
+    }
 }
 
 TEST_F(SutraTest, ShelvingFromTheAddPopupTakesOneCopyAndTheBookIsNoLongerOffered) {
