@@ -1,16 +1,23 @@
-// Every screen and popup of the game, opened over one well-filled game: the
-// controls its layout promises are there, nothing shown lies outside the
-// 720 × 1280 canvas, no label, button or drop-down text is cut off at its
-// size and no two texts of one row are drawn over each other. Each case
-// writes its picture to build/screenshots/contract_<case>.png.
+// Every screen and popup of the game, and every state of a popup whose
+// buttons change, opened over one well-filled game: the controls its layout
+// promises are there, and none of the layout faults of layout_checks.h shows
+// (outside the canvas, cut by a parent, text cut, controls over each other,
+// labels shortened or badly wrapped, text over a card's picture, a popup's
+// edge across a text beneath it, text too small). Each case writes its
+// picture to build/screenshots/contract_<case>.png.
 
 #include "ui/main/main_screen_fixture.h"
+#include "ui/contract/layout_checks.h"
 #include "ui/picture_compare.h"
 
 #include "data/game_const.h"
+#include "data/game_data_buildings.h"
 #include "data/game_data_items.h"
+#include "data/game_data_skills.h"
+#include "data/game_data_tasks.h"
 #include "disciple/disciple_data.h"
 #include "managers/alchemy_manager.h"
+#include "managers/building_manager.h"
 #include "managers/disciple_manager.h"
 #include "managers/field_manager.h"
 #include "managers/mine_manager.h"
@@ -18,17 +25,9 @@
 #include "managers/sutra_manager.h"
 #include "managers/task_hall_manager.h"
 
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QTabBar>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +50,7 @@
 #include "ui/residence/cave_detail_popup.h"
 #include "ui/residence/residence_popup.h"
 #include "ui/save/save_select_popup.h"
+#include "ui/save/save_slot_card.h"
 #include "ui/spirit_garden/seed_picker_popup.h"
 #include "ui/spirit_garden/spirit_garden_popup.h"
 #include "ui/splash/splash_root.h"
@@ -67,205 +67,23 @@
 
 namespace {
 
-constexpr QRect kCanvas{0, 0, 720, 1280};
+using namespace layout_checks;
 
-// A widget's object names from below `root` down to it, for messages.
-QString path_of(const QWidget* w, const QWidget* root) {
-    QStringList names;
-    for (const QWidget* p = w; p && p != root; p = p->parentWidget()) {
-        names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
-    }
-    return names.join(u'/');
-}
-
-// Inside the page of a scroll area or on the sect map, which the player
-// drags: scrolled out of sight is not cut off.
-bool in_scrolled_page(const QWidget* w, const QWidget* root) {
-    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
-        const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
-        if (area && area->viewport() == p) return true;
-        if (p->objectName() == u"MapViewport" && p->parentWidget() && p->parentWidget()->inherits("SectSandBoxPanel"))
-            return true;
-    }
-    return false;
+// Whether this run shows the canvas at its own size: neither Qt nor a view
+// scales it.
+bool at_factor_one() {
+    return std::abs(test_view_scale() - 1.0) < 1e-9 && std::abs(qgetenv("QT_SCALE_FACTOR").toDouble() - 1.0) < 1e-9;
 }
 
 // Where a layout's paths start: a screen that wraps its loaded form holds it
 // as a direct child of its own name.
 QWidget* layout_root(QWidget* w) {
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     for (QObject* child : w->children()) {
         auto* form = qobject_cast<QWidget*>(child);
-        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (form && form->objectName() == name) return form;
     }
     return w;
-}
-
-QList<QWidget*> shown_widgets(QWidget* root) {
-    QList<QWidget*> out{root};
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (w->isVisible() && !FrameEnd::is_freeing(w) && w->width() > 0 && w->height() > 0) out << w;
-    }
-    return out;
-}
-
-// Shown widgets that reach past the canvas.
-QStringList outside_canvas(QWidget* root, QWidget* window) {
-    QStringList faults;
-    for (QWidget* w : shown_widgets(root)) {
-        if (in_scrolled_page(w, root)) continue;
-        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!kCanvas.contains(r)) {
-            faults << QStringLiteral("%1 at (%2, %3) %4 × %5")
-                          .arg(path_of(w, root))
-                          .arg(r.x())
-                          .arg(r.y())
-                          .arg(r.width())
-                          .arg(r.height());
-        }
-    }
-    return faults;
-}
-
-// Shown texts and fields that a parent cuts short: the part outside an
-// ancestor's rectangle is never drawn, even inside the canvas.
-QStringList clipped_by_parents(QWidget* root) {
-    QStringList faults;
-    for (QWidget* w : shown_widgets(root)) {
-        if (w == root || in_scrolled_page(w, root)) continue;
-        const bool text = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                          (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().trimmed().isEmpty());
-        if (!text) continue;
-        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
-        for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
-            const QRect room(p->mapTo(root, QPoint(0, 0)), p->size());
-            if (room.contains(r)) continue;
-            faults << QStringLiteral("%1 (%2 × %3) cut by %4").arg(path_of(w, root)).arg(r.width()).arg(r.height())
-                          .arg(path_of(p, root));
-            break;
-        }
-    }
-    return faults;
-}
-
-// Width and height the lines of a plain text take in `fm`.
-QSize plain_text_size(const QFontMetrics& fm, const QString& text) {
-    const QStringList lines = text.split(u'\n');
-    int width = 0;
-    for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
-    return {width, fm.height() + (int(lines.size()) - 1) * fm.lineSpacing()};
-}
-
-QString label_fault(QLabel* label) {
-    const QString text = label->text();
-    if (text.trimmed().isEmpty() || !label->pixmap().isNull()) return {};
-    QRect room = label->contentsRect();
-    const int m = label->margin();
-    room.adjust(m, m, -m, -m);
-    if (label->indent() > 0) room.adjust(label->indent(), 0, 0, 0);
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    QSize need;
-    if (label->wordWrap()) {
-        need = QSize(0, label->heightForWidth(label->width()));
-        if (need.height() <= label->height()) return {};
-        return QStringLiteral("wraps to %1 px in %2 px").arg(need.height()).arg(label->height());
-    }
-    if (rich) {
-        QTextDocument doc;
-        doc.setDefaultFont(label->font());
-        doc.setDocumentMargin(0);
-        doc.setHtml(text);
-        need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
-    } else {
-        need = plain_text_size(label->fontMetrics(), text);
-    }
-    if (need.width() <= room.width() && need.height() <= room.height()) return {};
-    return QStringLiteral("needs %1 × %2 px, has %3 × %4")
-        .arg(need.width())
-        .arg(need.height())
-        .arg(room.width())
-        .arg(room.height());
-}
-
-QString button_fault(QPushButton* button) {
-    const QString text = button->text();
-    if (text.trimmed().isEmpty()) return {};
-    QStyleOptionButton opt;
-    opt.initFrom(button);
-    opt.text = text;
-    opt.icon = button->icon();
-    opt.iconSize = button->iconSize();
-    if (button->isFlat()) opt.features |= QStyleOptionButton::Flat;
-    QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
-    int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-    const QSize need = plain_text_size(button->fontMetrics(), text);
-    if (need.width() + icon <= room.width() && need.height() <= room.height()) return {};
-    return QStringLiteral("needs %1 × %2 px, has %3 × %4")
-        .arg(need.width() + icon)
-        .arg(need.height())
-        .arg(room.width())
-        .arg(room.height());
-}
-
-QString combo_fault(QComboBox* combo) {
-    const QString text = combo->currentText();
-    if (text.isEmpty()) return {};
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    opt.currentText = text;
-    opt.editable = combo->isEditable();
-    const QRect room =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-    const int need = combo->fontMetrics().horizontalAdvance(text);
-    if (need <= room.width()) return {};
-    return QStringLiteral("needs %1 px, has %2").arg(need).arg(room.width());
-}
-
-// Shown labels, buttons and drop-downs whose text does not fit their size.
-QStringList cut_texts(QWidget* root) {
-    QStringList faults;
-    for (QWidget* w : shown_widgets(root)) {
-        QString fault;
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            fault = label_fault(label);
-            text = label->text();
-        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-            fault = button_fault(button);
-            text = button->text();
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            fault = combo_fault(combo);
-            text = combo->currentText();
-        }
-        if (!fault.isEmpty()) faults << QStringLiteral("%1 \"%2\": %3").arg(path_of(w, root), text, fault);
-    }
-    return faults;
-}
-
-QString shown_text(const QWidget* w) {
-    if (auto* label = qobject_cast<const QLabel*>(w)) return label->pixmap().isNull() ? label->text().trimmed() : QString();
-    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().trimmed();
-    return {};
-}
-
-// Shown texts of one parent drawn over each other.
-QStringList overlapping_texts(QWidget* root) {
-    QStringList faults;
-    const QList<QWidget*> shown = shown_widgets(root);
-    for (int i = 0; i < shown.size(); ++i) {
-        QWidget* a = shown[i];
-        if (shown_text(a).isEmpty()) continue;
-        for (int j = i + 1; j < shown.size(); ++j) {
-            QWidget* b = shown[j];
-            if (b->parentWidget() != a->parentWidget() || shown_text(b).isEmpty()) continue;
-            if (a->geometry().intersects(b->geometry())) {
-                faults << QStringLiteral("\"%1\" %2 and \"%3\" %4")
-                              .arg(shown_text(a), path_of(a, root), shown_text(b), path_of(b, root));
-            }
-        }
-    }
-    return faults;
 }
 
 QStringList under(const QString& prefix, std::initializer_list<const char*> paths) {
@@ -484,6 +302,34 @@ QWidget* open_save_slots(LayoutContractTest& t) {
     return title->save_popup();
 }
 
+// The deletion warning of the filled slot.
+QWidget* open_slot_deletion(LayoutContractTest& t) {
+    auto* popup = qobject_cast<SaveSelectPopup*>(open_save_slots(t));
+    if (!popup || popup->cards().isEmpty()) return nullptr;
+    LayoutContractTest::press(layout_root(popup->cards().front()),
+                              QStringLiteral("CardContainer/FilledLayout/ButtonHBox/BtnDelete"));
+    t.settle();
+    return t.newest<PopupConfirmWarn>(t.ctx.host.current());
+}
+
+// A page of the filled game after `prepare` has changed it.
+std::function<QWidget*(LayoutContractTest&)> main_page_after(int n, std::function<void(LayoutContractTest&)> prepare) {
+    return [n, prepare](LayoutContractTest& t) -> QWidget* {
+        t.enter_filled();
+        prepare(t);
+        t.screen()->switch_page(n);
+        t.settle();
+        return &t.ctx.host;
+    };
+}
+
+// The pavilion at its top level: its upgrade button says so.
+void sutra_top_level(LayoutContractTest& t) {
+    Variant data = t.services().SutraManager->get_save_data();
+    data["sutra_level"] = GameData::SUTRA_PAV_MAX_LEVEL;
+    t.services().SutraManager->restore_data(data);
+}
+
 std::function<QWidget*(LayoutContractTest&)> main_page(int n) {
     return [n](LayoutContractTest& t) -> QWidget* {
         t.enter_filled();
@@ -569,6 +415,44 @@ std::function<QWidget*(LayoutContractTest&)> disciple_detail(int tab) {
     };
 }
 
+// The detail of the disciple that `prepare` readies in the filled game: its
+// button row reads differently for each status and rank.
+std::function<QWidget*(LayoutContractTest&)> detail_of(std::function<std::int64_t(LayoutContractTest&)> prepare) {
+    return [prepare](LayoutContractTest& t) -> QWidget* {
+        t.enter_filled();
+        const std::int64_t id = prepare(t);
+        t.settle();
+        t.screen()->open_disciple_detail(id);
+        t.settle();
+        return t.screen()->detail_popup();
+    };
+}
+
+// The n-th disciple of the filled game, set to `status`.
+std::function<std::int64_t(LayoutContractTest&)> with_status(std::size_t n, int status) {
+    return [n, status](LayoutContractTest& t) {
+        const auto& d = t.disciples.at(n);
+        d->disciple_status = status;
+        return d->id;
+    };
+}
+
+// Just recruited: no contribution yet, so the promotion shows what it lacks.
+std::int64_t new_recruit(LayoutContractTest& t) {
+    auto d = t.add({.name = "钟离若雪", .realm = 0, .rank = 0, .roots = {0, 3}, .gender = "女"});
+    d->contribution = 0;
+    return d->id;
+}
+
+// The kick-out warning of a disciple's detail.
+QWidget* open_expulsion(LayoutContractTest& t) {
+    QWidget* popup = detail_of(with_status(1, GameData::DISCIPLE_STATUS::IDLE))(t);
+    if (!popup) return nullptr;
+    LayoutContractTest::press(popup, QStringLiteral("RootMargin/Content/BtnRow/KickBtn"));
+    t.settle();
+    return t.newest<PopupConfirmWarn>(popup);
+}
+
 QWidget* open_item_picker(LayoutContractTest& t) {
     t.enter_filled();
     t.screen()->open_item_picker(t.disciples.front()->id);
@@ -589,8 +473,16 @@ QWidget* open_build_confirm(LayoutContractTest& t) {
     return popup->build_confirm();
 }
 
-QWidget* open_cave_detail(LayoutContractTest& t) {
-    auto* popup = qobject_cast<ResidencePopup*>(open_residence(t));
+// The first cave's detail, the cave changed by `edit` before the residences open.
+QWidget* cave_detail_with(LayoutContractTest& t, const std::function<void(Variant&)>& edit) {
+    t.enter_filled();
+    for (Variant& r : t.services().SectManager->residence_list) {
+        if (ToolUtils::get_dict_string(r, "type") == "cave") {
+            edit(r);
+            break;
+        }
+    }
+    auto* popup = qobject_cast<ResidencePopup*>(t.building(MainScreen::BuildingKind::Residence));
     if (!popup) return nullptr;
     for (const auto& r : t.services().SectManager->residence_list) {
         if (ToolUtils::get_dict_string(r, "type") == "cave") {
@@ -600,6 +492,19 @@ QWidget* open_cave_detail(LayoutContractTest& t) {
     }
     t.settle();
     return popup->cave_detail();
+}
+
+QWidget* open_cave_detail(LayoutContractTest& t) {
+    return cave_detail_with(t, [](Variant&) {});
+}
+
+// A named cave at its top level with a master: no upgrade left, the longest title.
+QWidget* open_cave_detail_top(LayoutContractTest& t) {
+    return cave_detail_with(t, [&t](Variant& cave) {
+        cave["level"] = ToolUtils::get_dict_int(cave, "max_level", GameData::RESIDENCE_MAX_LEVEL);
+        cave["custom_name"] = "紫霄凌云洞";
+        cave["master_uid"] = std::to_string(t.disciples.front()->id);
+    });
 }
 
 QWidget* open_competition(LayoutContractTest& t) {
@@ -627,6 +532,15 @@ QWidget* open_competition_round(LayoutContractTest& t) {
 
 QWidget* open_task_hall(LayoutContractTest& t) {
     t.enter_filled();
+    return t.building(MainScreen::BuildingKind::TaskHall);
+}
+
+// The hall at its top level: its upgrade button says so.
+QWidget* open_task_hall_top(LayoutContractTest& t) {
+    t.enter_filled();
+    Variant data = t.services().TaskHallManager->get_save_data();
+    data["_task_hall_level"] = GameData::TASK_HALL_MAX_LEVEL;
+    t.services().TaskHallManager->restore_data(data);
     return t.building(MainScreen::BuildingKind::TaskHall);
 }
 
@@ -686,6 +600,17 @@ QWidget* open_recipe_picker(LayoutContractTest& t) {
 
 QWidget* open_garden(LayoutContractTest& t) {
     t.enter_filled();
+    const Variant posted = t.services().FieldManager->assign_disciple(t.idle_disciple());
+    EXPECT_TRUE(posted.value("ok", false)) << posted.dump();
+    return t.building(MainScreen::BuildingKind::SpiritGarden);
+}
+
+// The garden at its top level, with all its fields: its upgrade button says so.
+QWidget* open_garden_top(LayoutContractTest& t) {
+    t.enter_filled();
+    auto& buildings = *t.services().BuildingManager;
+    buildings.buildings[GameData::BUILDING_TYPE::LING_FIELD] = GameData::BUILDING_MAX_LEVEL;
+    buildings.building_level_changed.emit(GameData::BUILDING_TYPE::LING_FIELD, GameData::BUILDING_MAX_LEVEL);
     const Variant posted = t.services().FieldManager->assign_disciple(t.idle_disciple());
     EXPECT_TRUE(posted.value("ok", false)) << posted.dump();
     return t.building(MainScreen::BuildingKind::SpiritGarden);
@@ -802,10 +727,14 @@ const QStringList kDetailPaths =
            "BtnRow/RecallBtn", "BtnRow/KickBtn", "SutraArea"}) +
     under(kStudy, {"TitleHBox/TipLabel", "SutraTab", "SutraScroll/SutraList"});
 
+const QStringList kWarnPaths = {"ContentPanel/VBoxContainer/TitleLabel", "ContentPanel/VBoxContainer/TipContentLabel",
+                                 "ContentPanel/VBoxContainer/BtnRow/BtnCancel",
+                                 "ContentPanel/VBoxContainer/BtnRow/BtnConfirm"};
+
 const QStringList kPickerTop = {"MaskBg", "MainPanel/TopBar/TitleLabel", "MainPanel/TopBar/CloseBtn"};
 
 std::vector<ContractCase> contract_cases() {
-    return {
+    std::vector<ContractCase> cases = {
         {"TitleScreen", open_title, {"ButtonVBox/BtnEnterGame", "ButtonVBox/BtnQuitGame"}},
         {"SaveSlots",
          open_save_slots,
@@ -875,10 +804,8 @@ std::vector<ContractCase> contract_cases() {
          open_confirm_normal,
          {"ContentPanel/VBoxContainer/TitleLabel", "ContentPanel/VBoxContainer/TipContentLabel",
           "ContentPanel/VBoxContainer/Control"}},
-        {"ConfirmWarn",
-         open_confirm_warn,
-         {"ContentPanel/VBoxContainer/TitleLabel", "ContentPanel/VBoxContainer/TipContentLabel",
-          "ContentPanel/VBoxContainer/BtnRow/BtnCancel", "ContentPanel/VBoxContainer/BtnRow/BtnConfirm"}},
+        {"ConfirmWarn", open_confirm_warn, kWarnPaths},
+        {"SlotDeletion", open_slot_deletion, kWarnPaths},
         {"Settings",
          open_settings,
          under(QStringLiteral("RootMargin/ContentVBox/Panel/"),
@@ -895,6 +822,12 @@ std::vector<ContractCase> contract_cases() {
         {"DisciplePicker", open_disciple_picker, kPickerTop + QStringList{"MainPanel/DiscipleScroll/DiscipleListVBox"}},
         {"DiscipleDetailInfo", disciple_detail(0), kDetailPaths},
         {"DiscipleDetailStudy", disciple_detail(1), kDetailPaths},
+        // The detail's button row in each state (DiscipleDetailInfo is the top rank).
+        {"DiscipleDetailInTask", detail_of(with_status(2, GameData::DISCIPLE_STATUS::TASK)), kDetailPaths},
+        {"DiscipleDetailPromotable", detail_of(with_status(5, GameData::DISCIPLE_STATUS::IDLE)), kDetailPaths},
+        {"DiscipleDetailInjured", detail_of(with_status(3, GameData::DISCIPLE_STATUS::HEAL)), kDetailPaths},
+        {"DiscipleDetailRecruit", detail_of(new_recruit), kDetailPaths},
+        {"Expulsion", open_expulsion, kWarnPaths},
         {"ItemPicker", open_item_picker, {"OuterVBox/TopRow/BackBtn", "OuterVBox/TopRow/TitleLabel", "OuterVBox/Scroll/ListVBox"}},
         {"Residence",
          open_residence,
@@ -978,6 +911,25 @@ std::vector<ContractCase> contract_cases() {
          open_warehouse_picker,
          {"MaskBg", "OuterVBox/TopRow/BackBtn", "OuterVBox/TopRow/TitleLabel", "OuterVBox/Scroll/ListVBox"}},
     };
+    // The same screen in another state, with the same controls.
+    const auto again = [&cases](const char* base, const char* name, std::function<QWidget*(LayoutContractTest&)> open) {
+        for (const ContractCase& c : cases) {
+            if (std::string(c.name) == base) {
+                ContractCase copy = c;
+                copy.name = name;
+                copy.open = std::move(open);
+                cases.push_back(std::move(copy));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no case " << base;
+    };
+    // Where a building's top level changes its button row.
+    again("CaveDetail", "CaveDetailTopLevel", open_cave_detail_top);
+    again("TaskHall", "TaskHallTopLevel", open_task_hall_top);
+    again("SpiritGarden", "SpiritGardenTopLevel", open_garden_top);
+    again("MainSutraPage", "MainSutraPageTopLevel", main_page_after(2, sutra_top_level));
+    return cases;
 }
 
 }  // namespace
@@ -1019,14 +971,18 @@ TEST_P(LayoutContractTest, ControlsAreThereInsideTheCanvasAndTextsFit) {
         }
         EXPECT_GT(shown, 0) << "no " << item.class_name << " shown";
     }
-    const QStringList outside = outside_canvas(root, &world.window);
-    EXPECT_TRUE(outside.isEmpty()) << "outside the canvas:\n  " << outside.join(u"\n  ").toStdString();
-    const QStringList clipped = clipped_by_parents(root);
-    EXPECT_TRUE(clipped.isEmpty()) << "hidden in part by a parent:\n  " << clipped.join(u"\n  ").toStdString();
-    const QStringList overlaps = overlapping_texts(root);
-    EXPECT_TRUE(overlaps.isEmpty()) << "texts over each other:\n  " << overlaps.join(u"\n  ").toStdString();
-    const QStringList cut = cut_texts(root);
-    EXPECT_TRUE(cut.isEmpty()) << "text cut off:\n  " << cut.join(u"\n  ").toStdString();
+    const auto expect_none = [](const QStringList& faults, const char* what) {
+        EXPECT_TRUE(faults.isEmpty()) << what << ":\n  " << faults.join(u"\n  ").toStdString();
+    };
+    expect_none(outside_canvas(root, &world.window), "outside the canvas");
+    expect_none(cut_by_parents(root), "cut short by a parent");
+    expect_none(cut_texts(root), "text cut off");
+    expect_none(overlapping_siblings(root), "controls over each other");
+    expect_none(broken_label_lines(root), "label text shortened or badly wrapped");
+    expect_none(texts_over_card_pictures(root), "text over its card's picture");
+    expect_none(popup_edges_over_texts(&world.window), "a popup's edge across a text beneath it");
+    // Text sizes are the canvas's pixels: read them where a pixel is one.
+    if (at_factor_one()) expect_none(small_texts(root), "text under 14 px");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutContractTest, ::testing::ValuesIn(contract_cases()),
