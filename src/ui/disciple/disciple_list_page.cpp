@@ -153,7 +153,10 @@ void DiscipleListPage::style_controls() {
         set_label_look(_recruit, nullptr, 18);
         _recruit->setText(recruit_cost_text("招募新弟子（%d灵石）"));
     }
-    if (_sort) _ctx.theme.apply_secondary_button_styles(_sort);
+    if (_sort) {
+        _ctx.theme.apply_secondary_button_styles(_sort);
+        set_label_look(_sort, nullptr, 14);
+    }
     if (_empty_tip) _empty_tip->setText(recruit_cost_text("还没有弟子，点击上方「招募新弟子（%d灵石）」按钮开始吧。"));
     set_label_look(_title, &U::C_SEM_TEXT_PRIMARY, 22);
     set_label_look(_decor_left, &U::C_BASE_GOLD, 20);

@@ -630,29 +630,49 @@ QStringList popup_edges_over_texts(QWidget* window) {
         const QRect r = text_rect(w).translated(w->mapTo(window, QPoint(0, 0))) & drawn_rect(w, window);
         if (!r.isEmpty()) texts.push_back({w, r});
     }
-    for (QWidget* popup : popups) {
-        // A popup whose mask covers its whole layer dims what lies beneath:
-        // covered, not cut.
-        bool masked = false;
+    // Where a popup's edges are: the popup itself, or, for a popup that
+    // spans its layer as a holder, what it holds besides its mask. A popup
+    // whose mask covers its whole layer dims what lies beneath: covered, not
+    // cut.
+    auto cover_of = [window](QWidget* popup, bool& masked) {
+        masked = false;
         for (auto* mask : popup->findChildren<FullMask*>()) {
             if (is_shown(mask) && drawn_rect(mask, window).contains(drawn_rect(popup->parentWidget(), window))) masked = true;
         }
-        if (masked) continue;
-        // Its panel: the popup itself, or, for a popup that spans its layer
-        // as a holder, what it holds.
         QRect panel = drawn_rect(popup, window);
         if (panel.contains(drawn_rect(popup->parentWidget(), window))) {
             QRect held;
             for (QObject* o : popup->children()) {
                 auto* child = qobject_cast<QWidget*>(o);
-                if (child && is_shown(child)) held |= drawn_rect(child, window);
+                if (child && is_shown(child) && !qobject_cast<FullMask*>(child)) held |= drawn_rect(child, window);
             }
             panel = held;
         }
-        if (panel.isEmpty()) continue;
+        return panel;
+    };
+    QList<std::pair<QWidget*, QRect>> covers;
+    QList<bool> masks;
+    for (QWidget* popup : popups) {
+        bool masked = false;
+        covers.push_back({popup, cover_of(popup, masked)});
+        masks.push_back(masked);
+    }
+    // A text that another popup above it already hides wholly is not cut by
+    // a popup higher up.
+    auto hidden_by_other = [&](QWidget* popup, QWidget* t, const QRect& r) {
+        for (const auto& [other, cover] : covers) {
+            if (other == popup || other->isAncestorOf(t) || !paints_over(other, t)) continue;
+            if (cover.contains(r)) return true;
+        }
+        return false;
+    };
+    for (qsizetype i = 0; i < covers.size(); ++i) {
+        const auto& [popup, panel] = covers[i];
+        if (masks[i] || panel.isEmpty()) continue;
         for (const auto& [t, r] : texts) {
             if (popup->isAncestorOf(t) || !paints_over(popup, t)) continue;
             if (!r.intersects(panel) || panel.contains(r)) continue;
+            if (hidden_by_other(popup, t, r)) continue;
             faults << QStringLiteral("the edge of %1 %2 runs across \"%3\" %4 %5")
                           .arg(path_of(popup, window), rect_text(panel), shown_text(t), path_of(t, window), rect_text(r));
         }
@@ -696,7 +716,7 @@ const FixedSmallText kFixedSmall[] = {
 bool fixed_small(const QWidget* w) {
     const QString text = shown_text(w);
     for (const FixedSmallText& f : kFixedSmall) {
-        if (*f.name && w->objectName() != QLatin1StringView(f.name)) continue;
+        if (*f.name && name_of(w) != QLatin1StringView(f.name)) continue;
         if (!text.startsWith(QString::fromUtf8(f.starts))) continue;
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
             if (p->objectName() == QLatin1StringView(f.under) || p->inherits(f.under)) return true;
