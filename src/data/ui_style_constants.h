@@ -12,6 +12,26 @@
 // are built on the screens' side (src/ui/theme).
 namespace UiStyleManager {
 
+// The one disabled look of every button: an opaque dark slate with a faint
+// edge; families that name no disabled text colour of their own show the
+// grey, which keeps more than 3:1 against the slate (C_SEM_TEXT_DISABLED,
+// the secondary family's, about 3.2:1).
+inline constexpr Color C_BTN_DISABLED_BG{0.06, 0.07, 0.1, 1.0};
+inline constexpr Color C_BTN_DISABLED_BORDER{0.25, 0.28, 0.35, 1.0};
+inline constexpr Color C_BTN_DISABLED_TEXT{0.62, 0.64, 0.68, 1.0};
+// On the grey disabled skin of the textured buttons: the near-white, as on
+// the disabled top buttons.
+inline constexpr Color C_BTN_TEXTURE_DISABLED_TEXT = C_BTN_TOP_TEXT_DISABLED;
+
+// The selected tab of every tab row: dark gold fill, gold edge, light gold
+// text.
+inline constexpr Color C_TAB_SELECTED_BG{0.45, 0.33, 0.1, 0.95};
+inline constexpr Color C_TAB_SELECTED_BORDER = C_BASE_GOLD;
+inline constexpr Color C_TAB_SELECTED_TEXT = C_BASE_GOLD_LIGHT;
+
+// What lies beneath a modal popup is dimmed by this veil.
+inline constexpr Color C_MODAL_BACKDROP{0.0, 0.0, 0.0, 0.5};
+
 // Flat styles of the small top-bar buttons: parchment fills, a dark brown
 // border.
 inline constexpr int TOP_BTN_CORNER_RADIUS = 4;
@@ -23,6 +43,17 @@ inline constexpr Color TOP_BTN_BORDER{0.35, 0.22, 0.08, 0.9};
 inline constexpr int TOP_BTN_BORDER_WIDTH = 2;
 inline constexpr int TOP_BTN_PAD_H = 14;
 inline constexpr int TOP_BTN_PAD_V = 5;
+inline constexpr Color TOP_BTN_BORDER_DISABLED{0.4, 0.4, 0.4, 0.8};
+
+// The close button of every popup ("close_button" role): its padding and
+// text size.
+inline constexpr int CLOSE_BTN_PAD_H = 18;
+inline constexpr int CLOSE_BTN_PAD_V = 8;
+inline constexpr int CLOSE_BTN_FONT_PX = 16;
+
+// The smallest text the screens set where no size is prescribed, in pixels
+// on the 720 × 1280 canvas.
+inline constexpr int MIN_TEXT_PX = 14;
 
 // Nine-patch margins of the trimmed button skins.
 inline constexpr int BUTTON_TEX_MARGIN_LEFT = 20;

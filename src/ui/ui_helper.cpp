@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/warning.h"
+#include "data/ui_style_constants.h"
 #include "ui/common/popup_confirm_normal.h"
 #include "ui/common/popup_confirm_warn.h"
 #include "ui/kit/cover_picture.h"
@@ -64,7 +65,10 @@ P* instantiate(UiContext& ctx, UiHelperState::_ConfirmPopupConfig kind, const QS
 QPushButton* slot_button(UiContext& ctx, QWidget* row, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, row);
     b->setObjectName(name);
-    b->setMinimumSize(96, 34);
+    b->setMinimumSize(96, 32);
+    QFont font = b->font();
+    font.setPixelSize(UiStyleManager::MIN_TEXT_PX);
+    b->setFont(font);
     ctx.theme.apply_top_button_styles(b);
     row->layout()->addWidget(b);
     return b;

@@ -177,7 +177,7 @@ void DisciplePickerPopup::enter_tree() {
         set_text_look(_title, UiStyleManager::C_SEM_TEXT_PRIMARY, 20);
         _title->setText(_title_text);
     }
-    if (_close) _ctx.theme.apply_secondary_button_styles(_close);
+    _ctx.theme.apply_close_button_styles(_close);
     if (DiscipleManagerBase* dm = _ctx.services.DiscipleManager.get()) {
         _roster_changed = dm->disciple_list_changed.connect([this] {
             if (_in_tree) build_list();

@@ -36,6 +36,7 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
 #include "ui/theme/style_factories.h"
+#include "ui/theme/ui_theme.h"
 #include "ui/ui_helper.h"
 
 namespace {
@@ -48,16 +49,6 @@ QString esc(const QString& text) { return rich_escape(text); }
 
 // The guide plays the click itself, so its close button takes the theme's
 // flat looks without the appliers' click hook.
-void style_close_button(QAbstractButton* btn) {
-    if (!btn) return;
-    set_style_override(btn, StyleSlot::Normal, UiStyleManager::create_button_style_normal());
-    set_style_override(btn, StyleSlot::Hover, UiStyleManager::create_button_style_hover());
-    set_style_override(btn, StyleSlot::Pressed, UiStyleManager::create_button_style_pressed());
-    set_font_color_override(btn, StyleSlot::Normal, UiStyleManager::C_SEM_TEXT_PRIMARY);
-    set_font_color_override(btn, StyleSlot::Hover, UiStyleManager::C_BASE_GOLD_LIGHT);
-    set_font_color_override(btn, StyleSlot::Pressed, UiStyleManager::C_SEM_TEXT_PRIMARY);
-}
-
 QString num(double value) { return QString::number(value, 'f', 1); }
 
 // A phrase set in the emphasis colour, optionally bold.
@@ -359,7 +350,7 @@ void HelpPopup::_enter_tree() {
         pal.setColor(QPalette::WindowText, to_qcolor(UiStyleManager::C_BASE_GOLD));
         _title->setPalette(pal);
     }
-    style_close_button(_close);
+    _ctx.theme.apply_close_button_styles(_close);
     if (_close) connect(_close, &QAbstractButton::clicked, this, &HelpPopup::_on_close);
     _setup_content();
 }
@@ -388,8 +379,8 @@ void HelpPopup::_setup_content() {
     _content->setText(compose_text());
 }
 
+// The close button's click sound is the theme's (its close look hooks it).
 void HelpPopup::_on_close() {
-    if (auto* audio = _ctx.services.AudioManager.get()) audio->play_ui_click();
     const QPointer<HelpPopup> self(this);
     Q_EMIT close_requested();
     if (self) FrameEnd::free_later(this);

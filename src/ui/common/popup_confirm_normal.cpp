@@ -5,6 +5,7 @@
 #include "ui/common/confirm_popup_style.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/full_mask.h"
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
 
@@ -27,6 +28,7 @@ void PopupConfirmNormal::setup(const QString& title, const QString& tip, const Q
 
 void PopupConfirmNormal::refresh_window_size(QSize size) {
     target_window_size = size;
+    lay_out_confirm_popup(this, size.width());
     popup_centered(size);
 }
 
@@ -38,6 +40,8 @@ void PopupConfirmNormal::enter_tree() {
     // An empty stand-in (its layout failed) is shown nowhere.
     if (!find_control_quiet<QWidget>(this, u"ContentPanel")) return;
     ctx().frame_end().defer(this, [this] { apply_height_cap(); });
+    lay_out_confirm_popup(this, target_window_size.width());
+    ModalBackdrop::attach(this);
     popup_centered(target_window_size);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/common/confirm_popup_style.h"
 #include "ui/kit/find_control.h"
 #include "ui/kit/frame_end.h"
+#include "ui/kit/full_mask.h"
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
 #include "ui/theme/ui_theme.h"
@@ -32,6 +33,7 @@ void PopupConfirmWarn::setup(const QString& title, const QString& tip, const QSt
     }
     window_size = QSize(win_w, win_h);
     if (entered_tree() && isVisible()) {
+        lay_out_confirm_popup(this, window_size.width());
         popup_centered(window_size);
         if (auto* panel = find_control_quiet<QWidget>(this, u"ContentPanel")) panel->setMinimumSize(window_size);
     }
@@ -52,6 +54,8 @@ void PopupConfirmWarn::enter_tree() {
         }
     }
     ctx().frame_end().defer(this, [this] { apply_height_cap(); });
+    lay_out_confirm_popup(this, window_size.width());
+    ModalBackdrop::attach(this);
     popup_centered(window_size);
 }
 

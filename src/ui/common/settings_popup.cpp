@@ -166,7 +166,8 @@ void SettingsPopup::_style_controls() {
         pal.setColor(QPalette::HighlightedText, to_qcolor(UiStyleManager::C_BASE_NAVY));
         _form->setPalette(pal);
     }
-    for (QAbstractButton* btn : {_close, _manual_save, _back_home, _quit_game}) style_flat_button(btn);
+    _ctx.theme.apply_close_button_styles(_close);
+    for (QAbstractButton* btn : {_manual_save, _back_home, _quit_game}) style_flat_button(btn);
     for (QAbstractButton* btn : _speed_buttons) style_flat_button(btn);
 }
 
@@ -312,8 +313,8 @@ void SettingsPopup::_on_quit_game() {
     if (self) _free_self();
 }
 
+// The close button's click sound is the theme's (its close look hooks it).
 void SettingsPopup::_on_close() {
-    _click();
     const QPointer<SettingsPopup> self(this);
     Q_EMIT close_requested();
     if (self) _free_self();

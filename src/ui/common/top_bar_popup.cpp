@@ -27,11 +27,8 @@ TopBarFrame bind_top_bar_frame(UiContext& ctx, QWidget* popup, const QString& ow
     frame.title = find_control<QLabel>(popup, top_bar_content_path(u"TopBar/TitleLabel"), owner_tag);
     set_text_look(frame.title, UiStyleManager::C_SEM_TEXT_TITLE, 24);
     frame.close = find_control<QPushButton>(popup, top_bar_content_path(u"TopBar/CloseBtn"), owner_tag);
-    ctx.theme.apply_top_button_styles(frame.close);
+    ctx.theme.apply_close_button_styles(frame.close);
     if (frame.close) {
-        QFont font = frame.close->font();
-        font.setPixelSize(TOP_BAR_BUTTON_PX);
-        frame.close->setFont(font);
         QObject::connect(frame.close, &QPushButton::clicked, popup, on_close);
     }
     return frame;

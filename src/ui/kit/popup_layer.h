@@ -10,7 +10,11 @@ class UiContext;
 // it as a child is a popup, kept in opening order, the last on top. While no
 // popup is shown the layer hides itself, so presses reach the pages beneath;
 // while one is shown the layer covers its parent and takes the presses that
-// no popup takes.
+// no popup takes. What lies beneath the topmost popup (the pages and the
+// popups under it) is veiled by one backdrop, unless that popup brings a
+// veil of its own (a FullMask child). Controls named by keep_clear stay
+// above every popup: the layer leaves their rectangles to what lies beneath,
+// neither drawing nor taking presses there.
 class PopupLayer : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +29,12 @@ public:
     QWidget* top_popup() const;
     // Frees every popup at the end of the frame (FrameEnd::free_later).
     void free_all();
+    // The controls (beneath the layer) that stay live and unveiled while
+    // popups are open, in place of any named before; followed as they move.
+    // Null entries are skipped.
+    void keep_clear(const QList<QWidget*>& controls);
+    // The backdrop under the topmost popup (hidden while none is needed).
+    QWidget* backdrop() const;
 
 Q_SIGNALS:
     void popups_changed();
@@ -38,8 +48,13 @@ private:
     void track(QWidget* child);
     void update_shown();
     void fit_parent();
+    void update_backdrop();
+    void update_clear_mask();
+    QWidget* topmost_shown() const;
     UiContext& _ctx;
     QList<QPointer<QWidget>> _popups;
+    QWidget* _backdrop = nullptr;
+    QList<QPointer<QWidget>> _kept_clear;
 };
 
 // Adds popup to parent: through PopupLayer::add_popup when parent is a popup

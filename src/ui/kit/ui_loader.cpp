@@ -2,6 +2,8 @@
 
 #include "ui/kit/fill_parent.h"
 #include "ui/kit/find_control.h"
+#include "ui/kit/ui_context.h"
+#include "ui/theme/ui_style_applier.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -44,7 +46,10 @@ QWidget* UiLoader::create_from(const QByteArray& ui_text, QWidget* parent) {
     QByteArray text = ui_text;
     QBuffer buffer(&text);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    return load(&buffer, parent);
+    QWidget* root = load(&buffer, parent);
+    // Roles named in the layout ("style_type") take the theme's look.
+    attach_style_appliers(root, &_ctx.theme);
+    return root;
 }
 
 QWidget* UiLoader::load_layout(const QString& layout_path, QWidget* parent) {

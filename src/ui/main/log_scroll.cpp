@@ -26,6 +26,7 @@
 #include "ui/kit/ui_context.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_factories.h"
+#include "ui/theme/ui_theme.h"
 #include "ui/kit/rich_text.h"
 #include "ui/kit/text_look.h"
 
@@ -184,11 +185,10 @@ void LogScroll::style_tabs() {
         QPushButton* btn = _tabs[tab];
         if (!btn) continue;
         if (tab == _current_filter_tab) {
-            const StyleBox pressed = UiStyleManager::create_top_button_style_pressed();
-            set_three_states(btn, pressed, pressed, pressed, UiStyleManager::C_SCENE_SECT_TAB_ACTIVE_ALT);
-            // Light gold on parchment needs a dark edge to be read; one
-            // pixel keeps the gold showing (two drowned the small glyphs).
-            set_outline_size_override(btn, 1, UiStyleManager::C_SCENE_SECT_TEXT_TITLE_BROWN);
+            // The pressed top-bar shape in the theme's one selected-tab look,
+            // whose dark gold fill carries the light gold text unoutlined.
+            set_outline_size_override(btn, 0);
+            _ctx.theme.apply_tab_styles(btn, true, UiStyleManager::create_top_button_style_pressed());
         } else {
             set_outline_size_override(btn, 0);
             set_three_states(btn, UiStyleManager::create_top_button_style_normal(),

@@ -174,6 +174,9 @@ void MainScreen::find_controls() {
         _btn_speed = find_control<QPushButton>(_global_layer, u"TopRightButtons/BtnSpeed", kTag);
         _btn_pause = find_control<QPushButton>(_global_layer, u"TopRightButtons/BtnPause", kTag);
     }
+    // The top-right buttons act with popups open (settings and the guide
+    // open over them), so no popup veils or covers them.
+    if (_popup_layer) _popup_layer->keep_clear({_btn_settings, _btn_help, _btn_speed, _btn_pause});
     _tab_container = findChild<QTabWidget*>(QStringLiteral("MainTabContainer"));
     if (!_tab_container) push_warning("[MainUI] 找不到控件: MainTabContainer");
     for (int n = 0; n < PAGE_COUNT; ++n) {

@@ -49,6 +49,24 @@ StyleBox& fill(StyleBox& box, const Color& color) {
     return box;
 }
 
+// The one disabled look of every button family: the family's own shape and
+// margins (so nothing moves when a button turns off), an opaque dark slate
+// fill and a faint edge. Opaque, so the text contrast does not depend on what
+// lies beneath.
+StyleBox disabled_look(StyleBox box) {
+    if (FlatStyle* f = box.as_flat()) {
+        const FlatStyle plain;
+        f->bg_color = C_BTN_DISABLED_BG;
+        if (f->border_width != plain.border_width) f->border_color = C_BTN_DISABLED_BORDER;
+        // No glow or lift: nothing there invites a press.
+        f->shadow_color = plain.shadow_color;
+        f->shadow_size = plain.shadow_size;
+        f->shadow_offset_x = plain.shadow_offset_x;
+        f->shadow_offset_y = plain.shadow_offset_y;
+    }
+    return box;
+}
+
 StyleBox list_item(const Color& fill_color, const Color& bottom_border, int radius) {
     StyleBox box = flat(fill_color, radius, {16, 12, MARGIN_UNSET, 12});
     box.as_flat()->border_width = {0, 0, 0, 1};
@@ -72,10 +90,7 @@ StyleBox create_primary_button_style_pressed() {
     StyleBox box = create_primary_button_style_normal();
     return fill(box, C_BASE_GOLD_DARK);
 }
-StyleBox create_primary_button_style_disabled() {
-    StyleBox box = create_primary_button_style_normal();
-    return fill(box, Color{0.5, 0.5, 0.5, 0.6});
-}
+StyleBox create_primary_button_style_disabled() { return disabled_look(create_primary_button_style_normal()); }
 
 // Secondary: navy with a gold border.
 StyleBox create_secondary_button_style_normal() {
@@ -92,11 +107,7 @@ StyleBox create_secondary_button_style_pressed() {
     fill(box, with_alpha(C_BASE_NAVY_DARK, 0.95));
     return border(box, 2, C_BASE_GOLD_DARK);
 }
-StyleBox create_secondary_button_style_disabled() {
-    StyleBox box = create_secondary_button_style_normal();
-    fill(box, with_alpha(C_BASE_NAVY, 0.5));
-    return border(box, 2, C_SEM_BORDER_LIGHT);
-}
+StyleBox create_secondary_button_style_disabled() { return disabled_look(create_secondary_button_style_normal()); }
 
 // Danger: plain reds for destructive actions.
 StyleBox create_danger_button_style_normal() { return flat(C_SEM_STATUS_DANGER, 8, {28, 12, 28, 12}); }
@@ -122,10 +133,8 @@ StyleBox create_button_style_pressed() {
     StyleBox box = flat(Color{0.08, 0.12, 0.22, 0.95}, 8, {14, 8, 14, 8});
     return border(box, 1, Color{0.95, 0.78, 0.35, 0.6});
 }
-StyleBox create_button_style_disabled_flat() {
-    StyleBox box = flat(Color{0.1, 0.12, 0.18, 0.6}, 8, {14, 8, 14, 8});
-    return border(box, 1, C_SEM_BORDER_LIGHT);
-}
+StyleBox create_button_style_disabled_flat() { return disabled_look(create_button_style_normal()); }
+StyleBox create_button_style_disabled_like(const StyleBox& normal) { return disabled_look(normal); }
 StyleBox create_button_style_selected() {
     StyleBox box = flat(Color{0.2, 0.28, 0.45, 0.95}, 8, {14, 8, 14, 8});
     return border(box, 1, C_BASE_GOLD);
@@ -166,7 +175,37 @@ StyleBox create_top_button_style_pressed() {
 StyleBox create_top_button_style_disabled() {
     StyleBox box = create_top_button_style_normal();
     fill(box, TOP_BTN_BG_DISABLED);
-    return border(box, TOP_BTN_BORDER_WIDTH, Color{0.4, 0.4, 0.4, 0.8});
+    return border(box, TOP_BTN_BORDER_WIDTH, TOP_BTN_BORDER_DISABLED);
+}
+
+// The close button of every popup: navy with a gold edge, like the panels
+// it sits on, so that no popup's close button stands out from another's.
+StyleBox create_close_button_style_normal() {
+    StyleBox box = flat(with_alpha(C_BASE_NAVY_LIGHT, 0.95), 8,
+                        {CLOSE_BTN_PAD_H, CLOSE_BTN_PAD_V, CLOSE_BTN_PAD_H, CLOSE_BTN_PAD_V});
+    return border(box, 2, C_SEM_BORDER_ACCENT);
+}
+StyleBox create_close_button_style_hover() {
+    StyleBox box = create_close_button_style_normal();
+    fill(box, C_BASE_NAVY_ALPHA95);
+    return border(box, 2, C_BASE_GOLD_LIGHT);
+}
+StyleBox create_close_button_style_pressed() {
+    StyleBox box = create_close_button_style_normal();
+    fill(box, with_alpha(C_BASE_NAVY_DARK, 0.95));
+    return border(box, 2, C_BASE_GOLD_DARK);
+}
+
+// Tabs of a tab row: the selected one is filled gold-dark with a 1-pixel
+// gold edge, the others keep their own look; the same for every tab row.
+StyleBox create_tab_style_selected(const StyleBox& normal) {
+    StyleBox box = normal;
+    if (FlatStyle* f = box.as_flat()) {
+        f->bg_color = C_TAB_SELECTED_BG;
+        f->set_border_width_all(1);
+        f->border_color = C_TAB_SELECTED_BORDER;
+    }
+    return box;
 }
 
 // Panels.

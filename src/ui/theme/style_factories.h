@@ -36,6 +36,15 @@ StyleBox create_top_button_style_normal();
 StyleBox create_top_button_style_hover();
 StyleBox create_top_button_style_pressed();
 StyleBox create_top_button_style_disabled();
+// The disabled look of a button whose normal look is `normal` (same shape
+// and margins); every button family's disabled style is this.
+StyleBox create_button_style_disabled_like(const StyleBox& normal);
+// The close button of every popup.
+StyleBox create_close_button_style_normal();
+StyleBox create_close_button_style_hover();
+StyleBox create_close_button_style_pressed();
+// The selected tab of any tab row, from that row's normal tab look.
+StyleBox create_tab_style_selected(const StyleBox& normal);
 
 // Panels and list items.
 StyleBox create_panel_style();

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "common/warning.h"
+#include "data/game_const.h"
 #include "data/table.h"
+#include "ui/kit/nine_panel.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_factories.h"
 #include "ui/theme/ui_theme.h"
@@ -27,9 +29,10 @@ enum class Role {
     PopupPanel,
     ListItem,
     BottomNav,
+    CloseButton,
 };
 
-constexpr std::array<GameData::Entry<std::string_view, Role>, 10> kRoles = {{
+constexpr std::array<GameData::Entry<std::string_view, Role>, 11> kRoles = {{
     {"primary_button", Role::PrimaryButton},
     {"secondary_button", Role::SecondaryButton},
     {"danger_button", Role::DangerButton},
@@ -40,6 +43,7 @@ constexpr std::array<GameData::Entry<std::string_view, Role>, 10> kRoles = {{
     {"popup_panel", Role::PopupPanel},
     {"list_item", Role::ListItem},
     {"bottom_nav", Role::BottomNav},
+    {"close_button", Role::CloseButton},
 }};
 
 bool is_button_role(Role role) {
@@ -96,9 +100,20 @@ void UiStyleApplier::apply_style() {
             case Role::SmallButton: _theme->apply_top_button_styles(button); break;
             case Role::IconButton: _theme->apply_icon_button_styles(button); break;
             case Role::BottomNav: _theme->apply_bottom_nav_style(button, false); break;
+            case Role::CloseButton: _theme->apply_close_button_styles(button); break;
             default: break;
         }
         return;
+    }
+    // The popup frame: a nine-patch panel shows the one popup edge, the
+    // popup panel picture at its default margins, whatever its layout set.
+    if (*role == Role::PopupPanel) {
+        if (auto* nine = qobject_cast<NinePanel*>(target)) {
+            nine->set_texture_path(QString::fromUtf8(GameConst::BG_POPUP_PANEL.data(),
+                                                     qsizetype(GameConst::BG_POPUP_PANEL.size())));
+            nine->set_patch_margins(-1, -1, -1, -1);
+            return;
+        }
     }
     if (!is_plain_panel(target)) return;
     auto* panel = static_cast<QWidget*>(target);

@@ -12,7 +12,9 @@ class UiTheme;
 // that want the look without code of their own. Button roles need a button
 // parent (any QAbstractButton); panel roles a plain panel, a bare QWidget or
 // QFrame that places its children freely (one with a layout is a container
-// and does not count). A parent of the wrong kind is left alone.
+// and does not count). A parent of the wrong kind is left alone. The
+// "popup_panel" role on a NinePanel gives it the one popup edge (the popup
+// panel picture at its default margins).
 //
 // It applies itself once, on the first turn of the event loop after it was
 // made (when its parent and settings are in place), if auto_apply is on;
@@ -40,5 +42,7 @@ private:
 
 // Layouts name a control's role with a dynamic property "style_type" (and
 // optionally "auto_apply"); this gives every such control under root, root
-// included, its styler.
+// included, its styler. The layout loader calls it on every layout it makes,
+// so a role named in a .ui (e.g. "close_button" on a popup's close button)
+// is applied after the screen's own set-up and wins over it.
 void attach_style_appliers(QWidget* root, UiTheme* theme);

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QVariant>
 
 #include "data/palette.h"
@@ -168,7 +170,7 @@ void UiTheme::apply_primary_button_styles(QAbstractButton* btn) {
     set_button_looks(btn,
                      {create_primary_button_style_normal(), create_primary_button_style_hover(),
                       create_primary_button_style_pressed(), create_primary_button_style_disabled()},
-                     {C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, Color{0.5, 0.5, 0.5, 1.0}});
+                     {C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, C_BTN_DISABLED_TEXT});
     _connect_click_sfx(btn);
 }
 
@@ -186,8 +188,9 @@ void UiTheme::apply_danger_button_styles(QAbstractButton* btn) {
     constexpr Color white{1.0, 1.0, 1.0, 1.0};
     set_button_looks(btn,
                      {create_danger_button_style_normal(), create_danger_button_style_hover(),
-                      create_danger_button_style_pressed(), create_button_style_disabled_flat()},
-                     {white, white, white, C_SEM_TEXT_DISABLED});
+                      create_danger_button_style_pressed(),
+                      create_button_style_disabled_like(create_danger_button_style_normal())},
+                     {white, white, white, C_BTN_DISABLED_TEXT});
     _connect_click_sfx(btn);
 }
 
@@ -196,7 +199,7 @@ void UiTheme::apply_button_styles(QAbstractButton* btn) {
     set_button_looks(btn,
                      {create_button_style_normal(), create_button_style_hover(), create_button_style_pressed(),
                       create_button_style_disabled_flat()},
-                     {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_SEM_TEXT_DISABLED});
+                     {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_BTN_DISABLED_TEXT});
     _connect_click_sfx(btn);
 }
 
@@ -204,8 +207,9 @@ void UiTheme::apply_icon_button_styles(QAbstractButton* btn) {
     if (!btn) return;
     set_button_looks(btn,
                      {create_icon_button_style_normal(), create_icon_button_style_hover(),
-                      create_icon_button_style_pressed(), create_button_style_disabled_flat()},
-                     {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_SEM_TEXT_DISABLED});
+                      create_icon_button_style_pressed(),
+                      create_button_style_disabled_like(create_icon_button_style_normal())},
+                     {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_BTN_DISABLED_TEXT});
     _connect_click_sfx(btn);
 }
 
@@ -215,7 +219,7 @@ void UiTheme::apply_texture_button_styles(QAbstractButton* btn, int /*margin_h*/
                      {create_button_style_normal_texture(), create_button_style_hover_texture(),
                       create_button_style_pressed_texture(), create_button_style_disabled_texture()},
                      {Color{0.35, 0.22, 0.08, 1.0}, Color{0.45, 0.28, 0.12, 1.0}, Color{1.0, 1.0, 1.0, 1.0},
-                      Color{0.5, 0.5, 0.5, 1.0}});
+                      C_BTN_TEXTURE_DISABLED_TEXT});
     _connect_click_sfx(btn);
 }
 
@@ -239,8 +243,42 @@ void UiTheme::apply_top_button_styles(QAbstractButton* btn) {
     _connect_click_sfx(btn);
 }
 
+void UiTheme::apply_close_button_styles(QAbstractButton* btn) {
+    if (!btn) return;
+    set_button_looks(btn,
+                     {create_close_button_style_normal(), create_close_button_style_hover(),
+                      create_close_button_style_pressed(),
+                      create_button_style_disabled_like(create_close_button_style_normal())},
+                     {C_BASE_GOLD, C_BASE_GOLD_LIGHT, C_BASE_GOLD_DARK, C_SEM_TEXT_DISABLED});
+    // At least the close text size: a larger glyph ("×") keeps its own.
+    QFont font = btn->font();
+    if (QFontInfo(font).pixelSize() < CLOSE_BTN_FONT_PX) {
+        font.setPixelSize(CLOSE_BTN_FONT_PX);
+        btn->setFont(font);
+    }
+    _connect_click_sfx(btn);
+}
+
 // ---------------------------------------------------------------------------
 // Selection and panels.
+
+void UiTheme::apply_tab_styles(QAbstractButton* btn, bool selected, const StyleBox& normal, const Color& text) {
+    if (!btn) return;
+    if (selected) {
+        const StyleBox look = create_tab_style_selected(normal);
+        for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed}) {
+            set_style_override(btn, slot, look);
+            set_font_color_override(btn, slot, C_TAB_SELECTED_TEXT);
+        }
+        return;
+    }
+    set_style_override(btn, StyleSlot::Normal, normal);
+    set_style_override(btn, StyleSlot::Hover, create_top_button_style_hover());
+    set_style_override(btn, StyleSlot::Pressed, create_top_button_style_pressed());
+    for (StyleSlot slot : {StyleSlot::Normal, StyleSlot::Hover, StyleSlot::Pressed}) {
+        set_font_color_override(btn, slot, text);
+    }
+}
 
 void UiTheme::apply_selected_button_styles(QAbstractButton* btn, bool selected) {
     if (!btn) return;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/color.h"
+#include "data/palette.h"
 #include "data/game_const.h"
 #include "ui/theme/style_asset.h"
 #include "ui/theme/style_box.h"
@@ -83,6 +84,9 @@ public:
     // Copies of the four top-button style assets; a state whose asset cannot
     // be loaded keeps the style it had.
     void apply_top_button_styles(QAbstractButton* btn);
+    // The one look of every popup's close button (role "close_button"):
+    // navy with a gold edge, gold text of at least CLOSE_BTN_FONT_PX.
+    void apply_close_button_styles(QAbstractButton* btn);
 
     // Selection and panels; none of them hooks the click sound.
     // Selected: the selected style as the normal look, gold text. Not
@@ -90,6 +94,13 @@ public:
     // shows again), primary text. Other states are left as they are.
     void apply_selected_button_styles(QAbstractButton* btn, bool selected);
     void apply_bottom_nav_style(QAbstractButton* btn, bool selected = false);
+    // A tab of a row of top-bar tabs. Selected: the one selected-tab look
+    // (gold-dark fill, 1-pixel gold edge, light gold text) in the normal,
+    // hover and pressed states. Not selected: `normal` and the top-bar hover
+    // and pressed looks with text `text`.
+    void apply_tab_styles(QAbstractButton* btn, bool selected,
+                          const StyleBox& normal = UiStyleManager::create_top_button_style_normal(),
+                          const Color& text = UiStyleManager::C_SCENE_SECT_TAB_INACTIVE);
     void apply_main_panel_style(QWidget* panel);
     void apply_elevated_panel_style(QWidget* panel);
     void apply_list_item_style(QWidget* item, bool selected = false);

@@ -49,6 +49,7 @@ TEST_F(ThemeTest, EveryRoleKeyStylesAParentOfItsKind) {
          },
          true},
         {"bottom_nav", true, fill_is(create_bottom_nav_style_normal, StyleSlot::Normal), false},
+        {"close_button", true, fill_is(create_close_button_style_normal, StyleSlot::Normal), true},
         {"main_panel", false, fill_is(create_main_panel_style, StyleSlot::Panel), false},
         {"elevated_panel", false, fill_is(create_elevated_panel_style, StyleSlot::Panel), false},
         {"popup_panel", false, fill_is(create_popup_panel_style, StyleSlot::Panel), false},

@@ -39,18 +39,19 @@ struct ButtonRow {
 std::vector<ButtonRow> button_rows() {
     auto member = [](Applier a) { return [a](UiTheme& t, QAbstractButton* b) { (t.*a)(b); }; };
     constexpr Color white{1, 1, 1, 1};
-    constexpr Color grey{0.5, 0.5, 0.5, 1};
     return {
         {"primary", member(&UiTheme::apply_primary_button_styles),
-         {C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, grey}},
+         {C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, C_SEM_TEXT_ON_ACCENT, C_BTN_DISABLED_TEXT}},
         {"secondary", member(&UiTheme::apply_secondary_button_styles),
          {C_BASE_GOLD, C_BASE_GOLD_LIGHT, C_BASE_GOLD_DARK, C_SEM_TEXT_DISABLED}},
-        {"danger", member(&UiTheme::apply_danger_button_styles), {white, white, white, C_SEM_TEXT_DISABLED}},
+        {"danger", member(&UiTheme::apply_danger_button_styles), {white, white, white, C_BTN_DISABLED_TEXT}},
         {"generic", member(&UiTheme::apply_button_styles),
-         {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_SEM_TEXT_DISABLED}},
+         {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_BTN_DISABLED_TEXT}},
         {"icon", member(&UiTheme::apply_icon_button_styles),
-         {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_SEM_TEXT_DISABLED}},
-        {"texture", apply_texture_styles, {{{0.35, 0.22, 0.08, 1}, {0.45, 0.28, 0.12, 1}, white, grey}}},
+         {C_SEM_TEXT_PRIMARY, C_BASE_GOLD_LIGHT, C_SEM_TEXT_PRIMARY, C_BTN_DISABLED_TEXT}},
+        {"close", member(&UiTheme::apply_close_button_styles),
+         {C_BASE_GOLD, C_BASE_GOLD_LIGHT, C_BASE_GOLD_DARK, C_SEM_TEXT_DISABLED}},
+        {"texture", apply_texture_styles, {{{0.35, 0.22, 0.08, 1}, {0.45, 0.28, 0.12, 1}, white, C_BTN_TEXTURE_DISABLED_TEXT}}},
         {"top", member(&UiTheme::apply_top_button_styles),
          {C_BTN_TOP_TEXT, C_BTN_TOP_TEXT_HOVER, C_BTN_TOP_TEXT_PRESSED, C_BTN_TOP_TEXT_DISABLED}},
     };
