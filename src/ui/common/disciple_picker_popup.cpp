@@ -78,6 +78,9 @@ public:
         button->setObjectName(QStringLiteral("PickBtn"));
         button->setMinimumSize(60, 32);
         theme.apply_primary_button_styles(button);
+        QFont font = button->font();
+        font.setPixelSize(14);
+        button->setFont(font);
         hbox->addWidget(button, 0, Qt::AlignVCenter);
     }
 

@@ -639,6 +639,13 @@ QStringList popup_edges_over_texts(QWidget* window) {
         for (auto* mask : popup->findChildren<FullMask*>()) {
             if (is_shown(mask) && drawn_rect(mask, window).contains(drawn_rect(popup->parentWidget(), window))) masked = true;
         }
+        // The popup layer's own backdrop under its topmost popup does the same.
+        if (auto* layer = qobject_cast<PopupLayer*>(popup->parentWidget())) {
+            QWidget* veil = layer->backdrop();
+            if (veil && is_shown(veil) && paints_over(popup, veil) &&
+                drawn_rect(veil, window).contains(drawn_rect(layer, window)))
+                masked = true;
+        }
         QRect panel = drawn_rect(popup, window);
         if (panel.contains(drawn_rect(popup->parentWidget(), window))) {
             QRect held;

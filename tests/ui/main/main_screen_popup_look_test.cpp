@@ -136,8 +136,8 @@ TEST_F(MainScreenPopupLookTest, TheTopmostPopupVeilsWhatLiesBeneathButNotTheTopB
         << "the page under the detail is veiled";
     EXPECT_EQ(shown.pixelColor(on_button), before.pixelColor(on_button)) << "the top buttons are not";
 
-    // The mines over the alchemy hall: the hall's edge, sharp while it is
-    // on top, is veiled under the mines.
+    // The mines over the alchemy hall: the building popups share one room,
+    // so the hall lies wholly under the mines and one frame shows, not two.
     popups()->free_all();
     frame();
     tap_building("alchemy");
@@ -145,13 +145,15 @@ TEST_F(MainScreenPopupLookTest, TheTopmostPopupVeilsWhatLiesBeneathButNotTheTopB
     ASSERT_NE(hall, nullptr);
     QWidget* hall_panel = hall->findChild<QWidget*>(QStringLiteral("MainPanel"));
     ASSERT_NE(hall_panel, nullptr);
-    // A point on the hall's top edge, above where the mines' panel begins.
-    const QPoint on_hall_edge = hall_panel->mapTo(&world.window, QPoint(hall_panel->width() / 3, 6));
-    const QImage hall_alone = canvas_picture(&world.window);
     tap_building("mine");
+    QWidget* mines = popups()->top_popup();
+    ASSERT_NE(mines, hall);
+    QWidget* mines_panel = mines->findChild<QWidget*>(QStringLiteral("MainPanel"));
+    ASSERT_NE(mines_panel, nullptr);
     const QImage stacked = canvas_picture(&world.window);
     save_screenshot(&world.window, "main_screen_mine_over_alchemy");
-    EXPECT_LT(brightness(stacked.pixelColor(on_hall_edge)), brightness(hall_alone.pixelColor(on_hall_edge)) * 3 / 4);
+    EXPECT_TRUE(QRect(mines_panel->mapTo(&world.window, QPoint(0, 0)), mines_panel->size())
+                    .contains(QRect(hall_panel->mapTo(&world.window, QPoint(0, 0)), hall_panel->size())));
     EXPECT_EQ(stacked.pixelColor(on_button), before.pixelColor(on_button));
 }
 
