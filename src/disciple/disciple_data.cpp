@@ -158,8 +158,8 @@ const TraitRow* DiscipleData::talent_row(const TalentEntry& t) { return row_by_h
 
 DiscipleData::DiscipleData(const Services* services, std::int64_t d_id, std::string d_name, std::vector<int> roots,
                            std::vector<TalentEntry> t_list, std::string p_name, int p_grade, std::string d_gender)
-    : services(services),
-      id(d_id),
+    : id(d_id),
+      services(services),
       name(std::move(d_name)),
       gender(std::move(d_gender)),
       spirit_roots(std::move(roots)),

@@ -56,6 +56,13 @@ public:
     SkillEntries learned_skills;  // master skills
     SkillEntries martial_skills;
     std::string residence_uid;
+    // ---- What the month's other walks read (the indexes and the rank check,
+    // the task hall, the healing, the pavilion), next to the above ----
+    std::int64_t id = 0;
+    std::int64_t contribution = 0;
+    std::int64_t injury_cooldown = 0;  // months of healing left
+    StudyMap studying_master;   // catalogue id -> study experience
+    StudyMap studying_martial;  // catalogue id -> study experience
 
     // Longest healing a save may ask for; anything above is a damaged file.
     static constexpr std::int64_t MAX_INJURY_COOLDOWN = 1200;
@@ -74,7 +81,6 @@ public:
     // The clock (total_months) and the master-skill library (get_skill).
     const Services* services = nullptr;
 
-    std::int64_t id = 0;
     std::string name;
     std::string gender;
     std::vector<int> spirit_roots;  // distinct SPIRIT_ROOT_TYPE values
@@ -91,16 +97,12 @@ public:
     double crit_eff = 150.0;
     int break_fail_stack = 0;                         // 0..10
     Variant lifespan_use_counts = Variant::object();  // item id -> effective uses
-    StudyMap studying_master;   // catalogue id -> study experience
-    StudyMap studying_martial;  // catalogue id -> study experience
     std::vector<TalentEntry> talents;
     std::string physique_name;
     int physique_grade = 0;
     bool is_working = false;
-    std::int64_t injury_cooldown = 0;  // months of healing left
     std::int64_t join_month = 0;
     std::int64_t join_age_months = 192;
-    std::int64_t contribution = 0;
     bool is_focus_train = false;
     std::string avatar_full;  // "assets/avatar/<gender>/<file>", or empty
     std::string head_frame;
@@ -163,15 +165,18 @@ private:
     mutable const TraitRow* _physique_hint = nullptr;
 };
 
-// Asks for the whole of a record ahead of a walk over the roster: the records
-// live apart and a large roster is far bigger than the cache, so a walk that
+// Asks for the leading fields of a record ahead of a walk over the roster: a
+// large roster is far bigger than the cache, so a walk that
 // fetches a few places ahead overlaps the waits instead of taking them one
 // after another. Always inlined: g++ drops a call to a function that only
 // prefetches.
 [[gnu::always_inline]] inline void prefetch_record(const DiscipleData* d) {
     if (d == nullptr) return;
+    // The fields the month's walks read lead the record, up to the studies.
     const char* p = reinterpret_cast<const char*>(d);
-    for (std::size_t at = 0; at < sizeof(DiscipleData); at += 64) __builtin_prefetch(p + at);
+    const char* end = reinterpret_cast<const char*>(&d->studying_martial + 1);
+    for (; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
 }
 
 // Records this many places ahead of the one in hand.

@@ -368,6 +368,12 @@ private:
     };
     std::vector<RankSeen> _rank_seen;
     std::vector<RankSeen> _rank_seen_next;
+    // Taken by the last index rebuild for the rank check of the notice that
+    // follows it: _rank_seen_next then holds the ranks as they stand, and
+    // _rank_changed_at the places of living records whose id or rank differ
+    // from _rank_seen. Cleared by that check and by a new snapshot.
+    std::vector<std::size_t> _rank_changed_at;
+    bool _rank_walk_taken = false;
     bool _bulk_mode = false;
     bool _bulk_pending = false;
     ScopedConnection _rank_check_connection;

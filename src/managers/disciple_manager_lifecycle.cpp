@@ -108,7 +108,9 @@ Variant DiscipleManagerBase::attempt_breakthrough(std::int64_t disciple_id, bool
 
 void DiscipleManagerBase::tick_injury_cooldown() {
     bool any_healed = false;
-    for (const auto& d : disciples) {
+    for (std::size_t i = 0; i < disciples.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+        const auto& d = disciples[i];
         if (d->is_dead || d->disciple_status != GameData::DISCIPLE_STATUS::HEAL || d->injury_cooldown <= 0) continue;
         d->injury_cooldown -= 1;
         if (d->injury_cooldown > 0) continue;

@@ -257,14 +257,26 @@ private:
 void DiscipleManagerBase::_rebuild_indexes() {
     IndexRewrite status(_status_index);
     IndexRewrite rank(_rank_index);
+    // The walk also takes the ranks for the rank check that the notice after
+    // it runs, and the places where a rank may have changed since the last
+    // check: that check then reads only those.
+    std::vector<RankSeen>& now = _rank_seen_next;
+    now.clear();
+    now.reserve(disciples.size());
+    _rank_changed_at.clear();
     for (std::size_t i = 0; i < disciples.size(); ++i) {
         if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
         const auto& d = disciples[i];
         status.put(d->disciple_status, d);
         rank.put(d->rank, d);
+        now.push_back({d->id, d->rank});
+        if (d->is_dead) continue;
+        if (i < _rank_seen.size() && _rank_seen[i].id == d->id && _rank_seen[i].rank == d->rank) continue;
+        _rank_changed_at.push_back(i);
     }
     status.finish();
     rank.finish();
+    _rank_walk_taken = true;
 }
 
 void DiscipleManagerBase::_raise_list_change() {
@@ -298,6 +310,7 @@ void DiscipleManagerBase::end_bulk_settle() {
 // ---------------------------------------------------------------------------
 
 void DiscipleManagerBase::_take_rank_snapshot() {
+    _rank_walk_taken = false;
     _rank_seen.clear();
     for (const auto& d : disciples) _rank_seen.push_back({d->id, d->rank});
 }
@@ -309,9 +322,6 @@ void DiscipleManagerBase::_check_rank_changes() {
     };
     // The last check saw the roster in (nearly) the same order: a record is
     // looked up by its position first, and by id only where the order moved.
-    std::vector<RankSeen>& now = _rank_seen_next;
-    now.clear();
-    now.reserve(disciples.size());
     std::unordered_map<std::int64_t, int> moved;
     bool moved_built = false;
     auto old_rank_of = [&](std::size_t at, std::int64_t id) -> std::optional<int> {
@@ -323,17 +333,13 @@ void DiscipleManagerBase::_check_rank_changes() {
         const auto it = moved.find(id);
         return it == moved.end() ? std::nullopt : std::optional<int>(it->second);
     };
-    // By position and with the bound read each time: the log writes only, but
-    // a listener must never pull the array from under the loop.
-    for (std::size_t i = 0; i < disciples.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+    auto log_change = [&](std::size_t i) {
         const DiscipleData& d = *disciples[i];
-        now.push_back({d.id, d.rank});
-        if (d.is_dead) continue;
+        if (d.is_dead) return;
         const std::optional<int> old_rank = old_rank_of(i, d.id);
-        if (!old_rank || *old_rank == d.rank) continue;
+        if (!old_rank || *old_rank == d.rank) return;
         auto* log = _services.LogManager.get();
-        if (!log) continue;
+        if (!log) return;
         const DisciplePtr keep = disciples[i];
         if (keep->rank > *old_rank) {
             log->log_disciple(fmt::sprintf("弟子【%s】由%s晋升为%s", keep->name, title(*old_rank), title(keep->rank)),
@@ -342,7 +348,27 @@ void DiscipleManagerBase::_check_rank_changes() {
             log->log_disciple(fmt::sprintf("弟子【%s】由%s降级为%s", keep->name, title(*old_rank), title(keep->rank)),
                               UiStyleManager::C_SCENE_SECT_RED_DOT_ROSE);
         }
+    };
+    // By position and with the bound read each time: the log writes only, but
+    // a listener must never pull the array from under the loop.
+    std::vector<RankSeen>& now = _rank_seen_next;
+    if (_rank_walk_taken && now.size() == disciples.size()) {
+        // Straight after the index rebuild, which took the ranks and the
+        // places to look at: nothing has run in between.
+        for (const std::size_t i : _rank_changed_at) {
+            if (i < disciples.size()) log_change(i);
+        }
+    } else {
+        // A notice raised by another service, without a rebuild.
+        now.clear();
+        now.reserve(disciples.size());
+        for (std::size_t i = 0; i < disciples.size(); ++i) {
+            if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+            now.push_back({disciples[i]->id, disciples[i]->rank});
+            log_change(i);
+        }
     }
+    _rank_walk_taken = false;
     std::swap(_rank_seen, _rank_seen_next);
 }
 
@@ -371,6 +397,13 @@ void DiscipleManagerBase::restore_data(const Variant& data) {
     // with. An id that cannot be kept is given a fresh one afterwards, above
     // every kept id, so that the data of the disciple survives and no id is
     // ever shared.
+    // The records of a load sit side by side in one block, in roster order,
+    // and share its one count of owners: the month's walks over the roster
+    // then read memory in order and count references on one line, instead of
+    // a scattered allocation (and count) per record. The block lives while
+    // any of its records is held.
+    auto block = std::make_shared<std::vector<DiscipleData>>();
+    block->reserve(section.size());
     std::vector<DisciplePtr> restored;
     std::vector<bool> needs_new_id;
     std::unordered_set<std::int64_t> used;
@@ -383,7 +416,8 @@ void DiscipleManagerBase::restore_data(const Variant& data) {
             push_warning(fmt::format("[读档] 第{}个弟子条目不是字典，已跳过", position));
             continue;
         }
-        auto d = std::make_shared<DiscipleData>(DiscipleData::from_dict(&_services, entry));
+        block->push_back(DiscipleData::from_dict(&_services, entry));
+        DisciplePtr d(block, &block->back());
         // A dead record comes back dead: status and is_dead must agree.
         if (d->is_dead) d->disciple_status = GameData::DISCIPLE_STATUS::DEAD;
         const bool usable = d->id >= 0 && d->id <= MAX_DISCIPLE_ID && !used.contains(d->id);

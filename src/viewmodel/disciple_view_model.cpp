@@ -113,49 +113,59 @@ void DiscipleViewModelBase::_rebuild_filtered() {
     if (!_list_dirty) return;
     _list_dirty = false;
     const DiscipleList& all = cached_all_disciples();
-    DiscipleList& out = cached_filtered_disciples;
-    out.clear();
-    out.reserve(all.size());
+    // The places in the roster that pass the filter, put in order, and only
+    // then the list itself: a place that already holds its record is left as
+    // it is, so a month that moved few records copies (and counts references
+    // of) few of them.
+    std::vector<std::size_t>& picked = _picked;
+    picked.clear();
+    picked.reserve(all.size());
     const int group = filter_realm_group;
     const int status = filter_status;
     bool realms_in_range = true;
-    for (const DisciplePtr& d : all) {
-        if (!d) continue;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i + RECORD_PREFETCH_DISTANCE < all.size()) prefetch_record(all[i + RECORD_PREFETCH_DISTANCE].get());
+        const DiscipleData* d = all[i].get();
+        if (d == nullptr) continue;
         if (group >= 0 && d->realm / 10 != group) continue;
         const bool idle = d->disciple_status == GameData::DISCIPLE_STATUS::IDLE;
         if (status == FILTER_IDLE && !idle) continue;
         if (status == FILTER_BUSY && idle) continue;
         realms_in_range = realms_in_range && d->realm >= 0 && d->realm < kRealmValues;
-        out.push_back(d);
+        picked.push_back(i);
     }
-    if ((sort_order != SORT_REALM_ASC && sort_order != SORT_REALM_DESC) || out.size() < 2) return;
-    const bool descending = sort_order == SORT_REALM_DESC;
-    if (!realms_in_range) {
-        // Only code that wrote a realm by hand gets here: records read from
-        // a save have theirs pulled into range.
-        std::stable_sort(out.begin(), out.end(), [descending](const DisciplePtr& a, const DisciplePtr& b) {
-            return descending ? a->realm > b->realm : a->realm < b->realm;
-        });
-        return;
+    const std::vector<std::size_t>* order = &picked;
+    if ((sort_order == SORT_REALM_ASC || sort_order == SORT_REALM_DESC) && picked.size() >= 2) {
+        const bool descending = sort_order == SORT_REALM_DESC;
+        if (!realms_in_range) {
+            // Only code that wrote a realm by hand gets here: records read
+            // from a save have theirs pulled into range.
+            std::stable_sort(picked.begin(), picked.end(), [&all, descending](std::size_t a, std::size_t b) {
+                return descending ? all[a]->realm > all[b]->realm : all[a]->realm < all[b]->realm;
+            });
+        } else {
+            // Seventy realm values: a counting sort, linear and stable. Each
+            // bucket ends up holding where its realm's first record goes.
+            _realm_buckets.assign(kRealmValues, 0);
+            for (const std::size_t i : picked) ++_realm_buckets[static_cast<std::size_t>(all[i]->realm)];
+            std::uint32_t offset = 0;
+            for (int i = 0; i < kRealmValues; ++i) {
+                const std::size_t r = static_cast<std::size_t>(descending ? kRealmValues - 1 - i : i);
+                const std::uint32_t count = _realm_buckets[r];
+                _realm_buckets[r] = offset;
+                offset += count;
+            }
+            _sorted.resize(picked.size());
+            for (const std::size_t i : picked) _sorted[_realm_buckets[static_cast<std::size_t>(all[i]->realm)]++] = i;
+            order = &_sorted;
+        }
     }
-    // Seventy realm values: a counting sort, linear and stable. Each bucket
-    // ends up holding where its realm's first record goes.
-    _realm_buckets.assign(kRealmValues, 0);
-    for (const DisciplePtr& d : out) ++_realm_buckets[static_cast<std::size_t>(d->realm)];
-    std::uint32_t offset = 0;
-    for (int i = 0; i < kRealmValues; ++i) {
-        const std::size_t r = static_cast<std::size_t>(descending ? kRealmValues - 1 - i : i);
-        const std::uint32_t count = _realm_buckets[r];
-        _realm_buckets[r] = offset;
-        offset += count;
+    DiscipleList& out = cached_filtered_disciples;
+    out.resize(order->size());
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const DisciplePtr& d = all[(*order)[k]];
+        if (out[k] != d) out[k] = d;
     }
-    _sort_scratch.resize(out.size());
-    for (DisciplePtr& d : out) {
-        const std::size_t slot = _realm_buckets[static_cast<std::size_t>(d->realm)]++;
-        _sort_scratch[slot] = std::move(d);
-    }
-    out.swap(_sort_scratch);
-    _sort_scratch.clear();
 }
 
 const DiscipleViewModelBase::DiscipleList& DiscipleViewModelBase::get_filtered_disciples() {

@@ -147,8 +147,10 @@ private:
     bool _list_dirty = true;
     bool _is_bulk_refresh = false;
     bool _bulk_refresh_pending = false;
-    // The rebuild's counting sort by realm: one bucket per realm value.
+    // The rebuild's places in the roster, as filtered and as sorted, and its
+    // counting sort by realm: one bucket per realm value.
+    std::vector<std::size_t> _picked;
+    std::vector<std::size_t> _sorted;
     std::vector<std::uint32_t> _realm_buckets;
-    DiscipleList _sort_scratch;
     std::vector<ScopedConnection> _connections;
 };

@@ -181,6 +181,51 @@ TEST_F(RosterTest, RankChangesRaisedByAnotherServiceAreLoggedOnce) {
     EXPECT_EQ(log_texts()[2], "弟子【林宸】由外门弟子晋升为未知职位");
 }
 
+TEST_F(RosterTest, TheSettlementsRankChangesAreLoggedOnceInRosterOrder) {
+    auto a = add(1, "甲", 1);
+    add(2, "乙", 0);
+    auto c = add(3, "丙", 2);
+    auto d = add(4, "丁", 3);
+    roster.start_bulk_settle();
+    // One written directly, one through the setter, one record leaves from
+    // the front (every later one moves up a place) and a newcomer joins.
+    d->rank = 2;
+    roster.set_disciple_rank(3, 3);
+    a->is_dead = true;
+    roster.handle_death(a, DiscipleManagerBase::DEATH_ACCIDENT);
+    add(5, "戊", 4);
+    roster.end_bulk_settle();
+    std::vector<std::string> ranks;
+    for (const auto& text : log_texts()) {
+        if (text.find("由") != std::string::npos) ranks.push_back(text);
+    }
+    EXPECT_EQ(ranks, (std::vector<std::string>{"弟子【丙】由内门弟子晋升为核心弟子", "弟子【丁】由核心弟子降级为内门弟子"}));
+
+    // A later notice of another service finds nothing new; a direct write
+    // after it is still caught by the next one.
+    const std::size_t lines = log_texts().size();
+    roster.disciple_list_changed.emit();
+    EXPECT_EQ(log_texts().size(), lines);
+    c->rank = 4;
+    roster.disciple_list_changed.emit();
+    ASSERT_EQ(log_texts().size(), lines + 1);
+    EXPECT_EQ(log_texts().back(), "弟子【丙】由核心弟子晋升为长老");
+}
+
+TEST_F(RosterTest, ALoadedRecordOutlivesTheNextLoad) {
+    roster.restore_data(Variant::array({entry(1, "甲", 0), entry(2, "乙", 3)}));
+    const auto held = roster.get_disciple(2);
+    roster.restore_data(Variant::array({entry(1, "丙", 4)}));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->name, "乙");
+    EXPECT_EQ(held->rank, 3);
+    EXPECT_EQ(roster.get_disciple(2), nullptr);
+    // The records of one load are apart: writing one leaves the other alone.
+    roster.restore_data(Variant::array({entry(1, "甲", 0), entry(2, "乙", 3)}));
+    roster.get_disciple(1)->name = "改";
+    EXPECT_EQ(roster.get_disciple(2)->name, "乙");
+}
+
 TEST_F(RosterTest, NewcomersAndDeadRecordsAreNotReported) {
     // Added with rank 3: no rank seen before, so no line.
     add(1, "甲", 3);

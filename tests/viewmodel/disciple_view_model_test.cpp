@@ -127,6 +127,26 @@ TEST_F(FilterFixture, TheListFollowsRosterChangesAndRequestEvents) {
     EXPECT_EQ(refreshes, 4);
 }
 
+TEST_F(FilterFixture, TheListRewrittenInPlaceIsTheFreshList) {
+    // Realm descending over everyone, then changes that shrink, shift and
+    // grow the list between rebuilds.
+    vm()._on_sort_order_changed(2);
+    EXPECT_EQ(listed_ids(), (std::vector<std::int64_t>{5, 3, 7, 1, 6, 2, 4}));
+    ASSERT_TRUE(roster().kick_out_disciple(5));
+    EXPECT_EQ(listed_ids(), (std::vector<std::int64_t>{3, 7, 1, 6, 2, 4}));
+    roster().get_disciple(4)->realm = 62;
+    add(8, 25, S::IDLE);
+    EXPECT_EQ(listed_ids(), (std::vector<std::int64_t>{4, 3, 7, 1, 8, 6, 2}));
+    // A realm written out of range by hand takes the slow sort, same order rules.
+    roster().get_disciple(6)->realm = 90;
+    roster().disciple_list_changed.emit();
+    EXPECT_EQ(listed_ids(), (std::vector<std::int64_t>{6, 4, 3, 7, 1, 8, 2}));
+    vm()._on_filter_status_changed(0);
+    EXPECT_EQ(listed_ids(), (std::vector<std::int64_t>{4, 1, 8}));
+    ASSERT_TRUE(roster().kick_out_disciple(1));
+    EXPECT_EQ(listed_ids(), (std::vector<std::int64_t>{4, 8}));
+}
+
 TEST_F(FilterFixture, ABulkRefreshSendsOneNoticeAtItsEndAndOnlyAfterAChange) {
     vm().request_select_disciple.emit(4);
     details.clear();
