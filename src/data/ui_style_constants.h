@@ -50,6 +50,9 @@ inline constexpr Color TOP_BTN_BORDER_DISABLED{0.4, 0.4, 0.4, 0.8};
 inline constexpr int CLOSE_BTN_PAD_H = 18;
 inline constexpr int CLOSE_BTN_PAD_V = 8;
 inline constexpr int CLOSE_BTN_FONT_PX = 16;
+// Its size where it reads "关闭": the same in every popup.
+inline constexpr int CLOSE_BTN_MIN_WIDTH = 96;
+inline constexpr int CLOSE_BTN_MIN_HEIGHT = 48;
 
 // The smallest text the screens set where no size is prescribed, in pixels
 // on the 720 × 1280 canvas.

@@ -60,10 +60,7 @@ bool AlchemyFurnaceCard::bind_controls() {
     if (_progress) _progress->setRange(0, 100);
     style_progress_bar(_progress, UiStyleManager::C_SEM_TEXT_ACCENT);
     if (QWidget* icon_panel = find_widget_quiet(this, u"IconPanel")) {
-        StyleBox style = StyleBox::flat();
-        style.as_flat()->bg_color = UiStyleManager::C_SEM_BG_CARD_ROW;
-        style.as_flat()->set_corner_radius_all(8);
-        set_style_override(icon_panel, StyleSlot::Panel, style);
+        set_style_override(icon_panel, StyleSlot::Panel, flat_card_style(UiStyleManager::C_SEM_BG_CARD_ROW, 8));
     }
     for (QPushButton* b : {_assign.data(), _recipe.data(), _release.data(), _stop.data()}) set_popup_button_font(b);
     for (QPushButton* b : {_assign.data(), _recipe.data()}) {

@@ -90,14 +90,8 @@ QLabel* make_popup_label(QWidget* parent, const QString& text, const Color& colo
 }
 
 void set_card_panel(QWidget* card, int margin) {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_SEM_BG_CARD;
-    flat.set_border_width_all(1);
-    flat.border_color = UiStyleManager::C_SEM_BORDER_LIGHT;
-    flat.set_corner_radius_all(8);
-    style.set_content_margin_all(margin);
-    set_style_override(card, StyleSlot::Panel, style);
+    set_style_override(card, StyleSlot::Panel,
+                       flat_card_style(UiStyleManager::C_SEM_BG_CARD, 8, margin, 1, UiStyleManager::C_SEM_BORDER_LIGHT));
 }
 
 void clear_box(QWidget* box) {
@@ -144,8 +138,7 @@ PopupFrame TreePopup::bind_frame(QStringView scroll_path, QStringView list_path,
     make_plain(title);
     set_popup_label_look(title, UiStyleManager::C_SEM_TEXT_TITLE, title_px);
     frame.close = find_control<QPushButton>(this, u"MainPanel/TopBar/CloseBtn", owner_tag);
-    if (frame.close) _ctx.theme.apply_secondary_button_styles(frame.close);
-    set_popup_button_font(frame.close);
+    _ctx.theme.apply_close_button_styles(frame.close);
     new PanelFrame(this, frame.mask, frame.panel, [this] { Q_EMIT close_requested(); });
     if (frame.close) connect(frame.close, &QPushButton::clicked, this, [this] { Q_EMIT close_requested(); });
     return frame;

@@ -37,12 +37,7 @@ namespace {
 const QString kTag = QStringLiteral("DisciplePickerPopup");
 
 StyleBox row_panel_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_SEM_BG_CARD;
-    flat.set_border_width_all(1);
-    flat.border_color = UiStyleManager::C_SEM_BORDER_LIGHT;
-    flat.set_corner_radius_all(6);
+    StyleBox style = flat_card_style(UiStyleManager::C_SEM_BG_CARD, 6, MARGIN_UNSET, 1, UiStyleManager::C_SEM_BORDER_LIGHT);
     style.content_margin = {10, 8, 10, 8};
     return style;
 }

@@ -72,13 +72,9 @@ QLabel* make_label(QWidget* parent, const QString& text, const Color& color, int
 }
 
 StyleBox row_style(bool admitted) {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = admitted ? UiStyleManager::C_SCENE_SECT_ADMISSION_BG : UiStyleManager::C_SCENE_SECT_NO_ADMISSION_BG;
-    flat.border_color =
-        admitted ? UiStyleManager::C_SCENE_SECT_ADMISSION_BORDER : UiStyleManager::C_SCENE_SECT_NO_ADMISSION_BORDER;
-    flat.set_border_width_all(1);
-    flat.set_corner_radius_all(6);
+    StyleBox style = flat_card_style(
+        admitted ? UiStyleManager::C_SCENE_SECT_ADMISSION_BG : UiStyleManager::C_SCENE_SECT_NO_ADMISSION_BG, 6, MARGIN_UNSET, 1,
+        admitted ? UiStyleManager::C_SCENE_SECT_ADMISSION_BORDER : UiStyleManager::C_SCENE_SECT_NO_ADMISSION_BORDER);
     style.content_margin = {10, 6, 10, 6};
     return style;
 }
@@ -226,8 +222,7 @@ void CompetitionArenaPopup::bind_controls() {
     set_label_look(_result_title, UiStyleManager::C_GRADE_RANK_GOLD, 20, true);
     set_label_look(_result_hint, UiStyleManager::C_SCENE_SECT_BATTLE_RESULT, 14);
     if (_close) {
-        set_pixel_size(_close, 16);
-        _ctx.theme.apply_secondary_button_styles(_close);
+        _ctx.theme.apply_close_button_styles(_close);
         connect(_close, &QPushButton::clicked, this, [this] { request_close(); });
     }
     for (int i = 0; i < 4; ++i) {

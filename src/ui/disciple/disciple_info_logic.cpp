@@ -97,13 +97,7 @@ std::string join_lines(const std::string& title, const std::vector<std::string>&
 }
 
 StyleBox tooltip_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_BASE_NAVY_ALPHA85;
-    flat.set_border_width_all(1);
-    flat.border_color = UiStyleManager::C_BASE_GOLD_ALPHA80;
-    flat.set_corner_radius_all(6);
-    return style;
+    return flat_card_style(UiStyleManager::C_BASE_NAVY_ALPHA85, 6, MARGIN_UNSET, 1, UiStyleManager::C_BASE_GOLD_ALPHA80);
 }
 
 constexpr QChar kJoiner(0x2060);
@@ -407,6 +401,7 @@ void DiscipleInfoLogic::prepare_buttons() {
         // danger button, not as a pale top button that looks switched off.
         if (_style_manager) {
             if (btn == _kick_btn) _style_manager->apply_danger_button_styles(btn);
+            else if (btn == _close_btn) _style_manager->apply_close_button_styles(btn);
             else _style_manager->apply_top_button_styles(btn);
         }
         connect(btn, &QPushButton::clicked, this, signal);

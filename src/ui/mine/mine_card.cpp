@@ -62,13 +62,7 @@ Named holder_of(const std::string& owner) {
 }
 
 StyleBox card_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle* flat = style.as_flat();
-    flat->bg_color = UiStyleManager::C_SEM_BG_CARD;
-    flat->set_border_width_all(1);
-    flat->border_color = UiStyleManager::C_SEM_BORDER_LIGHT;
-    flat->set_corner_radius_all(8);
-    return style;
+    return flat_card_style(UiStyleManager::C_SEM_BG_CARD, 8, MARGIN_UNSET, 1, UiStyleManager::C_SEM_BORDER_LIGHT);
 }
 
 }  // namespace

@@ -53,14 +53,7 @@ const std::array<ResidenceGroup, 4> kGroups{{
 }};
 
 StyleBox card_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle* flat = style.as_flat();
-    flat->bg_color = UiStyleManager::C_SEM_BG_CARD;
-    flat->set_border_width_all(1);
-    flat->border_color = UiStyleManager::C_SCENE_CARD_BORDER;
-    flat->set_corner_radius_all(8);
-    style.set_content_margin_all(12);
-    return style;
+    return flat_card_style(UiStyleManager::C_SEM_BG_CARD, 8, 12, 1, UiStyleManager::C_SCENE_CARD_BORDER);
 }
 
 const char* kCardUidProperty = "residence_uid";
@@ -103,7 +96,8 @@ void ResidencePopup::_setup() {
     _build_outer = find_control<QPushButton>(this, content_path(u"BuildRowPanel/BuildRow/BuildOuterBtn"), kTag);
     _build_inner = find_control<QPushButton>(this, content_path(u"BuildRowPanel/BuildRow/BuildInnerBtn"), kTag);
     _build_cave = find_control<QPushButton>(this, content_path(u"BuildRowPanel/BuildRow/BuildCaveBtn"), kTag);
-    for (QPushButton* btn : {close_btn, _build_outer.data(), _build_inner.data(), _build_cave.data()}) {
+    _ctx.theme.apply_close_button_styles(close_btn);
+    for (QPushButton* btn : {_build_outer.data(), _build_inner.data(), _build_cave.data()}) {
         _ctx.theme.apply_top_button_styles(btn);
         set_pixel_size(btn, RESIDENCE_BUTTON_PX);
     }

@@ -111,13 +111,8 @@ void SpiritGardenPopup::on_enter_tree() {
         subscribe_once(_month_settled, vm->month_settle_finished.connect([this](std::int64_t) { full_refresh(); }));
     }
     if (_keeper_row) {
-        StyleBox style = StyleBox::flat();
-        FlatStyle& flat = *style.as_flat();
-        flat.bg_color = UiStyleManager::C_SEM_BG_CARD;
-        flat.set_border_width_all(1);
-        flat.border_color = UiStyleManager::C_SEM_BORDER_LIGHT;
-        style.set_content_margin_all(0);
-        set_style_override(_keeper_row, StyleSlot::Panel, style);
+        set_style_override(_keeper_row, StyleSlot::Panel,
+                           flat_card_style(UiStyleManager::C_SEM_BG_CARD, 0, 0, 1, UiStyleManager::C_SEM_BORDER_LIGHT));
     }
     full_refresh();
 }
@@ -238,10 +233,7 @@ QWidget* SpiritGardenPopup::make_field_card(const Variant& field, int index, boo
     auto* picture = new QWidget(card);
     picture->setObjectName(QStringLiteral("PicturePanel"));
     picture->setMinimumHeight(80);
-    StyleBox pic_style = StyleBox::flat();
-    pic_style.as_flat()->bg_color = C_SEM_BG_CARD_ROW;
-    pic_style.as_flat()->set_corner_radius_all(6);
-    set_style_override(picture, StyleSlot::Panel, pic_style);
+    set_style_override(picture, StyleSlot::Panel, flat_card_style(C_SEM_BG_CARD_ROW, 6));
     auto* pic_box = new QVBoxLayout(picture);
     pic_box->setContentsMargins(0, 0, 0, 0);
     QLabel* icon = make_popup_label(picture, QString(), C_SEM_TEXT_SECONDARY, 38, QStringLiteral("IconLabel"));

@@ -71,8 +71,7 @@ void SutraAddPopup::_setup() {
         if (auto* box = qobject_cast<QBoxLayout*>(_list_box->layout())) box->addStretch(1);
     }
     if (close_btn) {
-        ctx().theme.apply_secondary_button_styles(close_btn);
-        set_sutra_font_size(close_btn, 16);
+        ctx().theme.apply_close_button_styles(close_btn);
         connect(close_btn, &QPushButton::clicked, this, [this] { hide(); });
     }
     // A press outside dismisses it without a choice.

@@ -16,24 +16,10 @@
 namespace {
 
 StyleBox card_style(const Color& border) {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_SCENE_SUTRA_DETAIL_BG;
-    flat.set_border_width_all(2);
-    flat.border_color = border;
-    flat.set_corner_radius_all(6);
-    style.set_content_margin_all(4);
-    return style;
+    return flat_card_style(UiStyleManager::C_SCENE_SUTRA_DETAIL_BG, 6, 4, 2, border);
 }
 
-StyleBox icon_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_BASE_NAVY_ICON;
-    flat.set_corner_radius_all(4);
-    style.set_content_margin_all(0);
-    return style;
-}
+StyleBox icon_style() { return flat_card_style(UiStyleManager::C_BASE_NAVY_ICON, 4, 0); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "common/tool_utils.h"
 #include "data/game_data_core.h"
 #include "data/palette.h"
+#include "data/ui_style_constants.h"
 #include "managers/task_hall_manager.h"
 #include "services.h"
 
@@ -101,11 +102,21 @@ void EnemyPreview::build(const Variant& task) {
     auto* panel = new NinePanel(_ctx, this);
     panel->setObjectName(QStringLiteral("PreviewPanel"));
     _panel = panel;
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(30, 26, 30, 24);
+    // Placed over a building's rows the panel is larger than its content,
+    // which then stands in its middle at its own width.
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(30, 26, 30, 24);
+    outer->addStretch(1);
+    auto* body = new QWidget(panel);
+    body->setObjectName(QStringLiteral("PreviewBody"));
+    body->setFixedWidth(PANEL_WIDTH - 60);
+    outer->addWidget(body, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    _title = line(panel, QString::fromStdString(fmt::sprintf("%s · 属性预览", kind)), UiStyleManager::C_SEM_TEXT_TITLE, 20,
+    _title = line(body, QString::fromStdString(fmt::sprintf("%s · 属性预览", kind)), UiStyleManager::C_SEM_TEXT_TITLE, 20,
                   "TitleLabel");
     _title->setAlignment(Qt::AlignCenter);
     column->addWidget(_title);
@@ -117,14 +128,14 @@ void EnemyPreview::build(const Variant& task) {
     auto* kind_row = new QHBoxLayout();
     kind_row->setSpacing(8);
     kind_row->addWidget(
-        line(panel, QString::fromStdString(fmt::sprintf("类型：%s", kind)), UiStyleManager::C_SCENE_TASK_NAME, 16, "KindLabel"));
-    kind_row->addWidget(line(panel, QString::fromStdString(fmt::sprintf("【%s】", grade_text)), grade_color, 16, "GradeLabel"));
+        line(body, QString::fromStdString(fmt::sprintf("类型：%s", kind)), UiStyleManager::C_SCENE_TASK_NAME, 16, "KindLabel"));
+    kind_row->addWidget(line(body, QString::fromStdString(fmt::sprintf("【%s】", grade_text)), grade_color, 16, "GradeLabel"));
     kind_row->addStretch(1);
     column->addLayout(kind_row);
-    column->addWidget(line(panel, QString::fromStdString(fmt::sprintf("境界：%s", GameData::get_realm_name(realm))),
+    column->addWidget(line(body, QString::fromStdString(fmt::sprintf("境界：%s", GameData::get_realm_name(realm))),
                            UiStyleManager::C_SCENE_TASK_ENEMY, 16, "RealmLabel"));
-    column->addWidget(separator(panel));
-    column->addWidget(line(panel, QStringLiteral("战斗属性"), UiStyleManager::C_BASE_GOLD_LIGHT, 16, "AttrHeading"));
+    column->addWidget(separator(body));
+    column->addWidget(line(body, QStringLiteral("战斗属性"), UiStyleManager::C_BASE_GOLD_LIGHT, 16, "AttrHeading"));
 
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(24);
@@ -135,8 +146,8 @@ void EnemyPreview::build(const Variant& task) {
         // Whole-number rows drop the fraction (12.5 shows as 12).
         const std::string text = row.percent ? fmt::sprintf("%.1f%%", value)
                                              : fmt::sprintf("%d", static_cast<std::int64_t>(value));
-        QLabel* name = line(panel, QString::fromUtf8(row.label), UiStyleManager::C_BASE_GRAY_HINT, 15);
-        QLabel* shown = line(panel, QString::fromStdString(text), row.color, 15);
+        QLabel* name = line(body, QString::fromUtf8(row.label), UiStyleManager::C_BASE_GRAY_HINT, 15);
+        QLabel* shown = line(body, QString::fromStdString(text), row.color, 15);
         shown->setObjectName(QStringLiteral("Value_") + QString::fromUtf8(row.key));
         shown->setProperty("row_label", QString::fromUtf8(row.label));
         grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -147,13 +158,13 @@ void EnemyPreview::build(const Variant& task) {
     column->addLayout(grid);
 
     if (!talent.empty() || !physique.empty() || !skill.empty()) {
-        column->addWidget(separator(panel));
-        column->addWidget(line(panel, QStringLiteral("特性标签"), UiStyleManager::C_BASE_GOLD_LIGHT, 16, "TagHeading"));
+        column->addWidget(separator(body));
+        column->addWidget(line(body, QStringLiteral("特性标签"), UiStyleManager::C_BASE_GOLD_LIGHT, 16, "TagHeading"));
         const std::array<std::pair<const char*, const std::string*>, 3> tags{
             {{"  天赋：%s", &talent}, {"  体质：%s", &physique}, {"  功法：%s", &skill}}};
         for (const auto& [format, value] : tags) {
             if (value->empty()) continue;
-            QLabel* tag = line(panel, QString::fromStdString(fmt::sprintf(format, *value)),
+            QLabel* tag = line(body, QString::fromStdString(fmt::sprintf(format, *value)),
                                UiStyleManager::C_SCENE_TASK_REWARD, 15, "TagLine");
             tag->setWordWrap(true);
             column->addWidget(tag);
@@ -161,18 +172,15 @@ void EnemyPreview::build(const Variant& task) {
     }
 
     column->addSpacing(6);
-    _close = new QPushButton(QStringLiteral("关闭"), panel);
+    _close = new QPushButton(QStringLiteral("关闭"), body);
     _close->setObjectName(QStringLiteral("CloseBtn"));
-    _close->setMinimumSize(140, 48);
-    QFont font = _close->font();
-    font.setPixelSize(17);
-    _close->setFont(font);
-    _ctx.theme.apply_primary_button_styles(_close);
+    _close->setMinimumSize(UiStyleManager::CLOSE_BTN_MIN_WIDTH, UiStyleManager::CLOSE_BTN_MIN_HEIGHT);
+    _ctx.theme.apply_close_button_styles(_close);
     column->addWidget(_close, 0, Qt::AlignHCenter);
     connect(_close, &QPushButton::clicked, this, [this] { close_window(); });
 
     panel->setFixedWidth(PANEL_WIDTH);
-    panel->setFixedHeight(column->sizeHint().height());
+    panel->setFixedHeight(outer->sizeHint().height());
 }
 
 QString EnemyPreview::title_text() const { return _title ? _title->text() : QString(); }

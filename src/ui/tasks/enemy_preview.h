@@ -19,7 +19,8 @@ class EnemyPreview : public QWidget {
 public:
     static constexpr int PANEL_WIDTH = 460;
 
-    // Builds the window for the task record and shows it centred in parent.
+    // Builds the window for the task record and shows it centred in parent
+    // (the task hall then keeps its panel over the hall's rows).
     EnemyPreview(UiContext& ctx, const Variant& task, QWidget* parent);
 
     QString title_text() const;

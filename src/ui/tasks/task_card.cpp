@@ -33,24 +33,11 @@ QLabel* make_label(QWidget* parent, const char* name, const Color& color, int pi
 }
 
 StyleBox card_style(const Color& border) {
-    StyleBox style = StyleBox::flat();
-    FlatStyle* flat = style.as_flat();
-    flat->bg_color = UiStyleManager::C_SEM_BG_CARD;
-    flat->set_border_width_all(2);
-    flat->border_color = border;
-    flat->set_corner_radius_all(8);
-    return style;
+    return flat_card_style(UiStyleManager::C_SEM_BG_CARD, 8, MARGIN_UNSET, 2, border);
 }
 
 StyleBox enemy_button_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle* flat = style.as_flat();
-    flat->bg_color = UiStyleManager::C_SCENE_SECT_ENEMY_BTN_BG;
-    flat->set_border_width_all(1);
-    flat->border_color = UiStyleManager::C_SCENE_SECT_ENEMY_BTN_BORDER;
-    flat->set_corner_radius_all(4);
-    style.set_content_margin_all(6);
-    return style;
+    return flat_card_style(UiStyleManager::C_SCENE_SECT_ENEMY_BTN_BG, 4, 6, 1, UiStyleManager::C_SCENE_SECT_ENEMY_BTN_BORDER);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TaskHallPopup* TaskHallPopup::create(UiContext& ctx, QWidget* parent) {
 void TaskHallPopup::_setup() {
     const TopBarFrame frame = bind_top_bar_frame(_ctx, this, kTag, [this] { Q_EMIT close_requested(); });
     keep_building_panel_placed(this, frame.panel);
+    _panel = frame.panel;
+    _top_bar = find_control<QWidget>(this, top_bar_content_path(u"TopBar"), kTag);
     _hall_level_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/HallLevelLabel"), kTag);
     _store_label = find_control<QLabel>(this, top_bar_content_path(u"HallInfoRow/StoreLabel"), kTag);
     _upgrade_btn = find_control<QPushButton>(this, top_bar_content_path(u"HallInfoRow/UpgradeBtn"), kTag);
@@ -229,5 +231,12 @@ void TaskHallPopup::_on_abandon_pressed(const QString& task_id) {
     if (TaskHallManagerBase* hall = _ctx.services.TaskHallManager.get()) hall->abandon_task(task_id.toStdString());
 }
 
-EnemyPreview* TaskHallPopup::open_enemy_preview(const Variant& task) { return new EnemyPreview(_ctx, task, this); }
+EnemyPreview* TaskHallPopup::open_enemy_preview(const Variant& task) {
+    auto* preview = new EnemyPreview(_ctx, task, this);
+    // Over the whole list below the title bar, as every popup over a
+    // building stands: a window centred on the rows would cut the texts of
+    // the rows its edges fall on.
+    keep_over_building_panel(preview->panel(), _panel, _top_bar);
+    return preview;
+}
 

@@ -69,6 +69,9 @@ private:
     bool _time_signal_connected = false;
     bool _refresh_pending = false;
 
+    // Where a preview stands: over the hall's rows, below its top bar.
+    QPointer<QWidget> _panel;
+    QPointer<QWidget> _top_bar;
     QPointer<QLabel> _hall_level_label;
     QPointer<QLabel> _store_label;
     QPointer<QPushButton> _upgrade_btn;

@@ -24,6 +24,19 @@ QMargins StyleBox::effective_content_margins() const {
                     effective_content_margin(SIDE_RIGHT), effective_content_margin(SIDE_BOTTOM));
 }
 
+StyleBox flat_card_style(const Color& fill, int radius, int margin, int edge_width, const Color& edge_color) {
+    StyleBox style = StyleBox::flat();
+    FlatStyle& flat = *style.as_flat();
+    flat.bg_color = fill;
+    flat.set_corner_radius_all(radius);
+    if (edge_width > 0) {
+        flat.set_border_width_all(edge_width);
+        flat.border_color = edge_color;
+    }
+    style.set_content_margin_all(margin);
+    return style;
+}
+
 namespace {
 
 using Radii = std::array<double, 4>;

@@ -99,6 +99,12 @@ struct StyleBox {
     QMargins effective_content_margins() const;
 };
 
+// The flat style of a card, a row or a plate: one fill, rounded corners, an
+// edge of `edge_width` in `edge_color` all round (none at 0), and `margin`
+// on every side (MARGIN_UNSET: the edge width).
+StyleBox flat_card_style(const Color& fill, int radius, int margin = MARGIN_UNSET, int edge_width = 0,
+                         const Color& edge_color = FlatStyle{}.border_color);
+
 // Paints a style into rect. A flat style's drop shadow falls outside rect
 // (offset and grown by its size), as it would around a control; pass
 // with_shadow = false when the shadow is drawn by other means.

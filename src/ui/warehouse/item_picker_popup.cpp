@@ -131,10 +131,7 @@ void ItemPickerPopup::_add_row(const Variant& stack) {
 
     auto* row = new QWidget(_list);
     row->setObjectName(QStringLiteral("ItemRow"));
-    StyleBox look = StyleBox::flat();
-    look.as_flat()->bg_color = UiStyleManager::C_SEM_BG_CARD_ROW;
-    look.as_flat()->set_corner_radius_all(6);
-    set_style_override(row, StyleSlot::Panel, look);
+    set_style_override(row, StyleSlot::Panel, flat_card_style(UiStyleManager::C_SEM_BG_CARD_ROW, 6));
     auto* hbox = new QHBoxLayout(row);
     hbox->setContentsMargins(12, 10, 12, 10);
     hbox->setSpacing(10);

@@ -37,23 +37,9 @@ const QString kTag = QStringLiteral("WarehouseDisciplePicker");
 
 // The name's plate: the title brown reads on light gold, as on the game's
 // buttons, where on the dark row it would not.
-StyleBox name_plate_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_BASE_GOLD_SOFT;
-    flat.set_corner_radius_all(6);
-    style.set_content_margin_all(0);
-    return style;
-}
+StyleBox name_plate_style() { return flat_card_style(UiStyleManager::C_BASE_GOLD_SOFT, 6, 0); }
 
-StyleBox row_style() {
-    StyleBox style = StyleBox::flat();
-    FlatStyle& flat = *style.as_flat();
-    flat.bg_color = UiStyleManager::C_SEM_BG_CARD_ROW;
-    flat.set_corner_radius_all(8);
-    style.set_content_margin_all(0);
-    return style;
-}
+StyleBox row_style() { return flat_card_style(UiStyleManager::C_SEM_BG_CARD_ROW, 8, 0); }
 
 // Only sets what changed: a month's redraw then costs a comparison for most
 // labels.

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,10 +22,14 @@
 #include <cmath>
 #include <utility>
 
+#include "data/palette.h"
+#include "data/ui_style_constants.h"
 #include "ui/kit/cover_picture.h"
 #include "ui/kit/frame_end.h"
 #include "ui/kit/full_mask.h"
 #include "ui/kit/popup_layer.h"
+#include "ui/theme/control_style.h"
+#include "ui/theme/style_factories.h"
 
 namespace layout_checks {
 
@@ -683,6 +688,34 @@ QStringList popup_edges_over_texts(QWidget* window) {
             faults << QStringLiteral("the edge of %1 %2 runs across \"%3\" %4 %5")
                           .arg(path_of(popup, window), rect_text(panel), shown_text(t), path_of(t, window), rect_text(r));
         }
+    }
+    return faults;
+}
+
+QStringList odd_close_buttons(QWidget* root) {
+    const StyleBox expected = UiStyleManager::create_close_button_style_normal();
+    const QSize size(UiStyleManager::CLOSE_BTN_MIN_WIDTH, UiStyleManager::CLOSE_BTN_MIN_HEIGHT);
+    QStringList faults;
+    for (QWidget* w : shown_widgets(root)) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (!b || b->objectName() != u"CloseBtn") continue;
+        const QString path = path_of(b, root);
+        const StyleBox* normal = style_override(b, StyleSlot::Normal);
+        if (!normal || !normal->as_flat() || *normal->as_flat() != *expected.as_flat() ||
+            normal->content_margin != expected.content_margin)
+            faults << path + QStringLiteral(": not the close look");
+        if (font_color_override(b, StyleSlot::Normal) != UiStyleManager::C_BASE_GOLD)
+            faults << path + QStringLiteral(": not the close text colour");
+        if (const int px = QFontInfo(b->font()).pixelSize(); px != UiStyleManager::CLOSE_BTN_FONT_PX)
+            faults << path + QStringLiteral(": %1 px, not %2").arg(px).arg(UiStyleManager::CLOSE_BTN_FONT_PX);
+        const QWidget* parent = b->parentWidget();
+        const bool grid_cell = parent && qobject_cast<const QGridLayout*>(parent->layout());
+        if (!grid_cell && b->minimumSize() != size)
+            faults << path + QStringLiteral(": %1 × %2, not %3 × %4")
+                                 .arg(b->minimumWidth())
+                                 .arg(b->minimumHeight())
+                                 .arg(size.width())
+                                 .arg(size.height());
     }
     return faults;
 }

@@ -48,6 +48,11 @@ QStringList texts_over_card_pictures(QWidget* root);
 // every popup shown in `window` that does not mask what lies beneath it.
 QStringList popup_edges_over_texts(QWidget* window);
 
+// Shown close buttons ("CloseBtn") without the one close look: the theme's
+// close style and gold text of the close size; and, but for one that takes
+// its cell of a grid of actions, the close button's size.
+QStringList odd_close_buttons(QWidget* root);
+
 // Shown texts under 14 px, but for those whose size the game fixes smaller.
 QStringList small_texts(QWidget* root);
 

@@ -3,8 +3,9 @@
 // promises are there, and none of the layout faults of layout_checks.h shows
 // (outside the canvas, cut by a parent, text cut, controls over each other,
 // labels shortened or badly wrapped, text over a card's picture, a popup's
-// edge across a text beneath it, text too small). Each case writes its
-// picture to build/screenshots/contract_<case>.png.
+// edge across a text beneath it, text too small, a close button unlike the
+// others). Each case writes its picture to
+// build/screenshots/contract_<case>.png.
 
 #include "ui/main/main_screen_fixture.h"
 #include "ui/contract/layout_checks.h"
@@ -981,6 +982,7 @@ TEST_P(LayoutContractTest, ControlsAreThereInsideTheCanvasAndTextsFit) {
     expect_none(broken_label_lines(root), "label text shortened or badly wrapped");
     expect_none(texts_over_card_pictures(root), "text over its card's picture");
     expect_none(popup_edges_over_texts(&world.window), "a popup's edge across a text beneath it");
+    expect_none(odd_close_buttons(root), "a close button unlike the others");
     // Text sizes are the canvas's pixels: read them where a pixel is one.
     if (at_factor_one()) expect_none(small_texts(root), "text under 14 px");
 }

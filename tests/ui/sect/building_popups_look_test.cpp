@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/alchemy/alchemy_furnace_card.h"
@@ -42,8 +43,12 @@
 #include "ui/residence/residence_popup.h"
 #include "ui/spirit_garden/seed_picker_popup.h"
 #include "ui/spirit_garden/spirit_garden_popup.h"
+#include "ui/tasks/enemy_preview.h"
+#include "ui/tasks/task_hall_popup.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/style_box.h"
+#include "ui/theme/style_factories.h"
+#include "ui/text_contrast.h"
 
 namespace {
 
@@ -140,16 +145,6 @@ QStringList small_texts(QWidget* popup) {
     return faults;
 }
 
-double luminance(const QColor& c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The colour a plain text is drawn in, as the game's style paints it.
 std::optional<QColor> text_color(QWidget* w) {
     const ControlStyle* style = ControlStyle::of(w);
@@ -206,7 +201,7 @@ QStringList faint_texts(QWidget* popup, QWidget* window) {
         const QColor seen = QColor::fromRgbF(float(ink->redF() * a + ground.redF() * (1 - a)),
                                              float(ink->greenF() * a + ground.greenF() * (1 - a)),
                                              float(ink->blueF() * a + ground.blueF() * (1 - a)));
-        const double ratio = contrast(seen, ground);
+        const double ratio = contrast_ratio(seen, ground);
         if (ratio >= 3.0) continue;
         faults << QStringLiteral("\"%1\" %2: %3 on %4, %5:1")
                       .arg(text_of(w), path_of(w, popup), seen.name(), ground.name())
@@ -248,6 +243,15 @@ QStringList crowded_controls(QWidget* popup) {
         }
     }
     return faults;
+}
+
+// Whether the button already shows the close look: the theme's close style
+// in its normal state.
+bool has_close_look(const QPushButton* b) {
+    const StyleBox expected = UiStyleManager::create_close_button_style_normal();
+    const StyleBox* normal = style_override(b, StyleSlot::Normal);
+    return normal && normal->as_flat() && *normal->as_flat() == *expected.as_flat() &&
+           normal->content_margin == expected.content_margin;
 }
 
 std::string joined(const QStringList& list) { return ("\n  " + list.join(u"\n  ")).toStdString(); }
@@ -373,14 +377,21 @@ std::function<Opened(BuildingPopupLookTest&)> building(Kind kind) {
     };
 }
 
-// The outer disciples' contest with its ranking on screen.
-Opened open_ranking(BuildingPopupLookTest& t) {
+// The competition popup with the outer disciples' contest's admission box
+// opened over it.
+std::pair<Opened, QWidget*> competition_with_admission(BuildingPopupLookTest& t) {
     t.enter_played();
     Opened o = t.building(Kind::Competition);
-    if (!o.popup) return o;
+    if (!o.popup) return {o, nullptr};
     BuildingPopupLookTest::press(o.popup, kContent + "TabRowPanel/TabRow/Rank1Col/Rank1Btn");
     t.settle();
-    auto* admission = t.screen()->findChild<QWidget*>(QStringLiteral("AdmissionPopup"));
+    return {o, t.screen()->findChild<QWidget*>(QStringLiteral("AdmissionPopup"))};
+}
+
+// The outer disciples' contest with its ranking on screen.
+Opened open_ranking(BuildingPopupLookTest& t) {
+    const auto [o, admission] = competition_with_admission(t);
+    if (!o.popup) return o;
     EXPECT_NE(admission, nullptr);
     if (auto* confirm = admission ? admission->findChild<QPushButton*>(QStringLiteral("BtnConfirm")) : nullptr)
         QTest::mouseClick(confirm, Qt::LeftButton);
@@ -391,12 +402,7 @@ Opened open_ranking(BuildingPopupLookTest& t) {
 // The admission box of the outer disciples' contest, with its slider. A
 // confirmation of the set size: its edge is not held to the rows beneath.
 Opened open_admission(BuildingPopupLookTest& t) {
-    t.enter_played();
-    Opened o = t.building(Kind::Competition);
-    if (!o.popup) return o;
-    BuildingPopupLookTest::press(o.popup, kContent + "TabRowPanel/TabRow/Rank1Col/Rank1Btn");
-    t.settle();
-    auto* admission = t.screen()->findChild<QWidget*>(QStringLiteral("AdmissionPopup"));
+    QWidget* admission = competition_with_admission(t).second;
     return {admission, admission ? admission->findChild<QWidget*>(QStringLiteral("ContentPanel")) : nullptr, nullptr};
 }
 
@@ -441,6 +447,22 @@ Opened open_recipe_picker(BuildingPopupLookTest& t) {
     });
 }
 
+// The battle task's enemy preview over the task hall: it stands over the
+// task rows, whose texts its edge must not cut.
+Opened open_enemy_preview(BuildingPopupLookTest& t) {
+    t.enter_played();
+    auto* hall = qobject_cast<TaskHallPopup*>(t.building(Kind::TaskHall).popup);
+    if (!hall) return {};
+    for (const Variant& task : hall->cached_task_pool()) {
+        if (!ToolUtils::get_dict_bool(task, "battle", false)) continue;
+        EnemyPreview* preview = hall->open_enemy_preview(task);
+        t.settle();
+        return {preview, preview ? preview->findChild<QWidget*>(QStringLiteral("PreviewPanel")) : nullptr, hall};
+    }
+    ADD_FAILURE() << "no battle task in the hall";
+    return {};
+}
+
 std::vector<LookCase> look_cases() {
     return {
         {"TaskHall", building(Kind::TaskHall)},
@@ -454,6 +476,7 @@ std::vector<LookCase> look_cases() {
         {"CaveDetailOverResidence", open_cave_detail},
         {"BuildConfirmOverResidence", open_build_confirm},
         {"RecipePickerOverAlchemyHall", open_recipe_picker},
+        {"EnemyPreviewOverTaskHall", open_enemy_preview},
     };
 }
 
@@ -482,6 +505,21 @@ TEST_P(BuildingPopupLookTest, EdgesCutNoTextBeneathAndTextsAreReadable) {
     EXPECT_TRUE(faint.isEmpty()) << "texts under 3:1:" << joined(faint);
     const QStringList crowded = crowded_controls(o.popup);
     EXPECT_TRUE(crowded.isEmpty()) << "controls crowded:" << joined(crowded);
+}
+
+// The close button has its look from the moment the popup is made: a look
+// set in code that the layout's role replaces a turn later shows for a frame.
+TEST_F(BuildingPopupLookTest, CloseButtonsHaveTheCloseLookBeforeTheFirstFrame) {
+    enter_played();
+    for (Kind kind : {Kind::TaskHall, Kind::Competition, Kind::SpiritGarden, Kind::Mine, Kind::Alchemy, Kind::Residence}) {
+        screen()->open_building_popup(kind);
+        QWidget* popup = screen()->building_popup(kind);
+        ASSERT_NE(popup, nullptr) << int(kind);
+        auto* close = popup->findChild<QPushButton*>(QStringLiteral("CloseBtn"));
+        ASSERT_NE(close, nullptr) << int(kind);
+        EXPECT_TRUE(has_close_look(close)) << int(kind);
+        settle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuilding, BuildingPopupLookTest, ::testing::ValuesIn(look_cases()),

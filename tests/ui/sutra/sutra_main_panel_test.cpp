@@ -17,6 +17,7 @@
 #include "ui/sutra/sutra_book_detail.h"
 #include "ui/sutra/sutra_style.h"
 #include "ui/theme/control_style.h"
+#include "ui/text_contrast.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ QImage resource_image(std::string_view path) {
 }
 
 void press(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
-
-double luminance(const QColor& c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QRect in_card(const QWidget* w, const QWidget* card) { return {w->mapTo(card, QPoint(0, 0)), w->size()}; }
 
@@ -158,7 +149,7 @@ TEST_F(SutraTest, CardsOfAShortPageKeepIconNameAndButtonApartAndReadable) {
     // The card's panel: the name reads on it in every grade's colour.
     const QColor ground = to_qcolor(UiStyleManager::C_SCENE_SUTRA_DETAIL_BG);
     for (std::int64_t grade = 0; grade < 4; ++grade) {
-        EXPECT_GE(contrast(to_qcolor(sutra_grade_color(grade)), ground), 3.0) << grade;
+        EXPECT_GE(contrast_ratio(to_qcolor(sutra_grade_color(grade)), ground), 3.0) << grade;
     }
     for (int floor = 1; floor <= 4; ++floor) {
         for (SutraBookCard* card : page->floor_cards(floor)) {
