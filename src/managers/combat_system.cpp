@@ -1,6 +1,8 @@
 #include "managers/combat_system.h"
 
 #include <algorithm>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include <fmt/printf.h>
@@ -71,6 +73,17 @@ Variant CombatSystemBase::start_combat(const Variant& attacker_data, const Varia
 }
 
 CombatSystemBase::Outcome CombatSystemBase::fight(CombatUnit attacker, CombatUnit defender, int max_rounds) {
+    return _fight_in_place(attacker, defender, max_rounds);
+}
+
+CombatSystemBase::Outcome CombatSystemBase::fight_plain_enemy(CombatUnit& attacker, std::string_view enemy_name,
+                                                              int realm, int max_rounds) {
+    remake_enemy_unit(_plain_enemy, enemy_name, realm);
+    return _fight_in_place(attacker, _plain_enemy, max_rounds);
+}
+
+CombatSystemBase::Outcome CombatSystemBase::_fight_in_place(CombatUnit& attacker, CombatUnit& defender,
+                                                            int max_rounds) {
     if (combat_result.handler_count() == 0) return _resolve(attacker, defender, max_rounds, nullptr);
     Variant log = Variant::array();
     const Outcome outcome = _resolve(attacker, defender, max_rounds, &log);
@@ -80,12 +93,19 @@ CombatSystemBase::Outcome CombatSystemBase::fight(CombatUnit attacker, CombatUni
 
 CombatSystemBase::Outcome CombatSystemBase::_resolve(CombatUnit& attacker, CombatUnit& defender, int max_rounds,
                                                      Variant* log) {
+    return log != nullptr ? _resolve_as<true>(attacker, defender, max_rounds, log)
+                          : _resolve_as<false>(attacker, defender, max_rounds, nullptr);
+}
+
+template <bool Logged>
+CombatSystemBase::Outcome CombatSystemBase::_resolve_as(CombatUnit& attacker, CombatUnit& defender, int max_rounds,
+                                                        Variant* log) {
     int round = 0;
     while (attacker.is_alive() && defender.is_alive() && round < max_rounds) {
         ++round;
-        _perform_action(attacker, defender, round, log);
+        _perform_action<Logged>(attacker, defender, round, log);
         if (!defender.is_alive()) break;
-        _perform_action(defender, attacker, round, log);
+        _perform_action<Logged>(defender, attacker, round, log);
         if (!attacker.is_alive()) break;
     }
     return {!defender.is_alive(), round, attacker.hp, defender.hp};
@@ -103,18 +123,20 @@ Variant CombatSystemBase::_result_of(const Outcome& outcome, Variant log) {
     return result;
 }
 
+template <bool Logged>
 void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, Variant* log) {
-    Variant entry;
-    if (log != nullptr) {
+    // Without a log not even an empty entry is made.
+    [[maybe_unused]] std::conditional_t<Logged, Variant, char> entry{};
+    if constexpr (Logged) {
         entry = Variant::object();
-        entry.get_ref<Variant::object_t&>().reserve(6);
+        entry.template get_ref<Variant::object_t&>().reserve(6);
         entry["round"] = round;
         entry["attacker"] = a.name;
     }
 
     // Only a side quicker than the striker's eye can dodge, and then half the time.
     if (b.dodge > a.hit && _services.random.randf() < 0.5) {
-        if (log != nullptr) {
+        if constexpr (Logged) {
             entry["action"] = "闪避";
             entry["damage"] = 0;
             log->push_back(std::move(entry));
@@ -130,7 +152,7 @@ void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, 
     double damage = 0.0;
     if (ready == 0) {
         damage = std::max(a.atk * (1.0 - reduction), static_cast<double>(GameData::MIN_DAMAGE));
-        if (log != nullptr) entry["action"] = "普攻";
+        if constexpr (Logged) entry["action"] = "普攻";
     } else {
         // The pick-th ready move, in list order.
         std::int64_t pick = std::clamp<std::int64_t>(_services.random.randi_range(0, ready - 1), 0, ready - 1);
@@ -147,15 +169,15 @@ void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, 
                           static_cast<double>(GameData::MIN_DAMAGE));
         a.mp -= move.mp_cost;
         move.current_cd = move.cd;
-        if (log != nullptr) entry["action"] = move.name.empty() ? std::string(UNNAMED_MOVE_ACTION) : move.name;
+        if constexpr (Logged) entry["action"] = move.name.empty() ? std::string(UNNAMED_MOVE_ACTION) : move.name;
     }
-    if (log != nullptr) entry["damage"] = whole_part(damage);
+    if constexpr (Logged) entry["damage"] = whole_part(damage);
 
     const bool is_crit = static_cast<double>(_services.random.randi_range(0, 99)) < a.crit;
     if (is_crit) damage *= a.crit_eff / 100.0;
 
     b.hp -= damage;
-    if (log != nullptr) {
+    if constexpr (Logged) {
         entry["defender_hp"] = whole_part(std::max(b.hp, 0.0));
         if (is_crit) entry["is_crit"] = true;
         log->push_back(std::move(entry));
@@ -163,7 +185,7 @@ void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, 
 
     if (b.hp <= 0.0) {
         b.alive = false;
-        if (log != nullptr) {
+        if constexpr (Logged) {
             Variant fall = Variant::object();
             fall["round"] = round;
             fall["event"] = fmt::sprintf("%s 战败", b.name);
@@ -178,16 +200,33 @@ void CombatSystemBase::_perform_action(CombatUnit& a, CombatUnit& b, int round, 
 }
 
 CombatSystemBase::CombatUnit CombatSystemBase::make_enemy_unit(const std::string& name, int realm, bool has_martials) {
+    CombatUnit enemy(std::string(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    remake_enemy_unit(enemy, name, realm, has_martials);
+    return enemy;
+}
+
+void CombatSystemBase::remake_enemy_unit(CombatUnit& unit, std::string_view name, int realm, bool has_martials) {
     const double boost = GameData::realm_boost(realm);
     const double r = static_cast<double>(realm);
-    CombatUnit enemy(name, 50.0 * boost, 25.0 * boost, 5.0 * boost, 3.0 * boost, 30.0 + r * 2.0, 5.0 + r, r,
-                     130.0 + r);
-    if (has_martials) {
-        MartialState move;
-        move.name = std::string(PLAIN_ENEMY_MOVE);
-        enemy.martial_list.push_back(std::move(move));
+    unit.name.assign(name);
+    unit.hp = unit.max_hp = 50.0 * boost;
+    unit.mp = unit.max_mp = 25.0 * boost;
+    unit.atk = 5.0 * boost;
+    unit.defense = 3.0 * boost;
+    unit.hit = 30.0 + r * 2.0;
+    unit.dodge = 5.0 + r;
+    unit.crit = r;
+    unit.crit_eff = 130.0 + r;
+    unit.alive = true;
+    if (!has_martials) {
+        unit.martial_list.clear();
+        return;
     }
-    return enemy;
+    // One fresh move in the list's own storage.
+    unit.martial_list.resize(1);
+    MartialState& move = unit.martial_list.front();
+    move = MartialState{};
+    move.name.assign(PLAIN_ENEMY_MOVE);
 }
 
 Variant CombatSystemBase::generate_enemy(const std::string& name, int realm, int rank, bool has_martials) const {

@@ -87,12 +87,19 @@ public:
     // dictionary, log included, is built and raised with combat_result only
     // when someone listens; nobody else could see it.
     Outcome fight(CombatUnit attacker, CombatUnit defender, int max_rounds = 50);
+    // The same duel of the caller's unit, as the attacker, against the plain
+    // enemy of that realm with his one move. The caller's unit is fought in
+    // place, and the enemy is remade each time in a unit kept for it, so a
+    // month of such duels makes no enemy from scratch.
+    Outcome fight_plain_enemy(CombatUnit& attacker, std::string_view enemy_name, int realm, int max_rounds = 50);
 
     // The combat data of a plain enemy of that realm, with the one move
     // "基础攻击" when has_martials. The rank does not change the enemy.
     Variant generate_enemy(const std::string& name, int realm, int rank, bool has_martials = true) const;
     // The same enemy as a unit.
     static CombatUnit make_enemy_unit(const std::string& name, int realm, bool has_martials = true);
+    // Remakes `unit` as that enemy, reusing its storage.
+    static void remake_enemy_unit(CombatUnit& unit, std::string_view name, int realm, bool has_martials = true);
 
     // A side made from its combat data; missing values take the defaults.
     static CombatUnit make_unit(const Variant& data);
@@ -103,11 +110,21 @@ public:
 private:
     // The duel proper; appends the log entries to `log` unless it is null.
     Outcome _resolve(CombatUnit& attacker, CombatUnit& defender, int max_rounds, Variant* log);
-    // Side `a` acts on side `b` in round `round`; appends its log entries to
-    // `log` unless it is null.
+    // The duel with the logging decided at compile time: a duel nobody
+    // watches builds no entry at all.
+    template <bool Logged>
+    Outcome _resolve_as(CombatUnit& attacker, CombatUnit& defender, int max_rounds, Variant* log);
+    // Side `a` acts on side `b` in round `round`; with Logged, appends its log
+    // entries to `log`.
+    template <bool Logged>
     void _perform_action(CombatUnit& a, CombatUnit& b, int round, Variant* log);
+    // fight() of two units the caller keeps.
+    Outcome _fight_in_place(CombatUnit& attacker, CombatUnit& defender, int max_rounds);
     // The result dictionary of a duel that was fought with a log.
     static Variant _result_of(const Outcome& outcome, Variant log);
 
     Services& _services;
+    // The enemy of fight_plain_enemy, remade before every duel; nothing of
+    // one duel is left in it for the next.
+    CombatUnit _plain_enemy{std::string(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 };

@@ -1,7 +1,5 @@
 #include "managers/training_manager.h"
 
-#include <utility>
-
 #include "common/tool_utils.h"
 #include "data/game_data_tasks.h"
 #include "data/game_enums.h"
@@ -43,10 +41,11 @@ void TrainingManagerBase::_train_disciple(DiscipleData& d) {
     const double mult = trip->reward_mult * (1.0 + d.comprehension * 0.02);
 
     if (random.randf() < trip->battle_chance) {
-        // The units straight from the numbers: the trip only needs to know who won.
-        CombatSystemBase::CombatUnit bandit = CombatSystemBase::make_enemy_unit(BANDIT_NAME, d.realm);
+        // The unit straight from the numbers: the trip only needs to know who
+        // won. The bandit (realm and rank alike, with his one move) is remade
+        // by the resolver in the unit it keeps for him.
         CombatSystemBase::CombatUnit me = TaskHallManagerBase::disciple_to_combat_unit(d);
-        const auto outcome = _services.CombatSystem->fight(std::move(me), std::move(bandit), BANDIT_MAX_ROUNDS);
+        const auto outcome = _services.CombatSystem->fight_plain_enemy(me, BANDIT_NAME, d.realm, BANDIT_MAX_ROUNDS);
         // A draw at the round limit is no way home either.
         if (!outcome.attacker_won) return;
     }

@@ -286,6 +286,50 @@ TEST(CombatTyped, FightIsTheDictionaryDuel) {
     }
 }
 
+TEST(CombatTyped, PlainEnemyDuelsAreDictionaryDuels) {
+    struct Game {
+        Game() {
+            services.start_all();
+            fake.random.int_ranges.clear();
+            fake.random.real_draws = 0;
+        }
+        FakePlatform fake;
+        Services services{fake.platform()};
+    };
+    // One resolver fights them all in a row: an enemy felled, one who wins,
+    // one of another realm, must each start whole and with a ready move.
+    const std::vector<std::pair<Variant, int>> duels{
+        {side("甲", 300, 40, 20, 80, 10, 30, Variant::array({move("裂石剑", 1.5, 10.0, 2, 1)})), 0},
+        {side("乙", 20, 1, 0, 10, 0, 0), 35},
+        {side("丙", 200, 12, 5, 40, 90, 5), 12},
+        {side("丁", 500, 30, 30, 120, 20, 50, Variant::array({move("", 0.8, 0.0, 1), move("重斩", 2.0, 35.0, 3)})), 0},
+    };
+    Game by_dict;
+    Game heard;
+    Game silent;
+    std::vector<Variant> raised;
+    auto c = heard.services.CombatSystem->combat_result.connect([&](const Variant& r) { raised.push_back(r); });
+    for (std::size_t i = 0; i < duels.size(); ++i) {
+        const auto& [attacker, realm] = duels[i];
+        const Variant expected = by_dict.services.CombatSystem->start_combat(
+            attacker, by_dict.services.CombatSystem->generate_enemy("劫匪", realm, 0), 20);
+
+        CombatSystemBase::CombatUnit loud = CombatSystemBase::make_unit(attacker);
+        heard.services.CombatSystem->fight_plain_enemy(loud, "劫匪", realm, 20);
+        ASSERT_EQ(raised.size(), i + 1);
+        EXPECT_EQ(raised[i].dump(), expected.dump()) << "duel " << i;
+
+        CombatSystemBase::CombatUnit quiet = CombatSystemBase::make_unit(attacker);
+        const auto outcome = silent.services.CombatSystem->fight_plain_enemy(quiet, "劫匪", realm, 20);
+        EXPECT_EQ(outcome.attacker_won, expected["winner"] == "attacker") << "duel " << i;
+        EXPECT_EQ(outcome.rounds, expected["rounds"]) << "duel " << i;
+        EXPECT_EQ(outcome.defender_hp_left, expected["defender_hp_left"].get<double>()) << "duel " << i;
+    }
+    EXPECT_EQ(heard.fake.random.int_ranges, by_dict.fake.random.int_ranges);
+    EXPECT_EQ(silent.fake.random.int_ranges, by_dict.fake.random.int_ranges);
+    EXPECT_EQ(silent.fake.random.real_draws, by_dict.fake.random.real_draws);
+}
+
 TEST_F(CombatGame, PlainEnemyDependsOnRealmOnly) {
     const Variant e = combat().generate_enemy("山贼", 12, 0);
     EXPECT_EQ(e["name"], "山贼");
