@@ -15,8 +15,10 @@
 //   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
 // e.g. frame_budget_bench 1000 (the default runs 1000 and 10000); with
 // FRAME_BUDGET_TRACE set it also prints every month's frame and every frame
-// over budget; FRAME_BUDGET_MONTHS and FRAME_BUDGET_PAGE (list or map) set
-// the months and the one page to run, for a profiler.
+// over budget (with FRAME_BUDGET_TRACE=widgets also each paint event of a
+// month's frame, with the time the paint before it took); FRAME_BUDGET_MONTHS
+// and FRAME_BUDGET_PAGE (list or map) set the months and the one page to
+// run, for a profiler.
 #include "common/platform_fakes.h"
 #include "common/warning.h"
 #include "data/game_data_core.h"
@@ -69,16 +71,29 @@ public:
         ++events;
         if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
             ++paints;
-            const QRect r = static_cast<QPaintEvent*>(event)->rect();
-            painted_area += std::int64_t(r.width()) * r.height();
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            const QRect r = region.boundingRect();
+            for (const QRect& part : region) painted_area += std::int64_t(part.width()) * part.height();
+            if (list_widgets) {
+                // The time since the one before, which went to the paint
+                // before (children paint after their parent, one by one).
+                auto* w = static_cast<QWidget*>(receiver);
+                std::printf("      %6.3f ms, then paint %s '%s' %dx%d at %d,%d\n", ms_since(last_paint),
+                            w->metaObject()->className(), qPrintable(w->objectName()), r.width(), r.height(), r.x(),
+                            r.y());
+                last_paint = Clock::now();
+            }
         }
         return false;
     }
     std::int64_t events = 0;
-    // Paint events and the area they covered (widgets overlap, so it can
-    // pass the window's), to tell what a frame repainted.
+    // Paint events and the area of their regions (widgets overlap, so it
+    // can pass the window's), to tell what a frame repainted.
     std::int64_t paints = 0;
     std::int64_t painted_area = 0;
+    // FRAME_BUDGET_TRACE=widgets: every paint event of the month frames.
+    bool list_widgets = false;
+    Clock::time_point last_paint;
 };
 EventCounter* g_events = nullptr;
 
@@ -209,8 +224,12 @@ struct ScreenGame {
         f.end = ms_since(start);
         const std::int64_t paints = g_events->paints;
         const std::int64_t area = g_events->painted_area;
+        g_events->list_widgets = f.month && qgetenv("FRAME_BUDGET_TRACE") == "widgets";
+        if (g_events->list_widgets) std::printf("    month frame:\n");
+        g_events->last_paint = Clock::now();
         start = Clock::now();
         drain();
+        g_events->list_widgets = false;
         f.paint = ms_since(start);
         f.paints = g_events->paints - paints;
         f.painted_area = g_events->painted_area - area;

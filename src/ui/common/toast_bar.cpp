@@ -9,11 +9,13 @@
 #include "ui/theme/style_factories.h"
 
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +30,34 @@ bool is_colour(const Color& c) {
 
 // Paints a toast shifted vertically and faded: its place in the stack stays
 // where the container's layout put it while it slides in and out.
+//
+// The toast is drawn once into a picture, its label's shadow included, and
+// the slide only moves and fades that picture: rendering the panel and its
+// shadow anew for every frame of a slide was the dearest part of a frame.
+// Each step repaints where the toast was and where it now is, not the whole
+// room it may slide through. The picture is made again when the panel or a
+// control in it changes its size, layout, font, palette or style.
 class ToastSlideEffect final : public QGraphicsEffect {
 public:
-    explicit ToastSlideEffect(QObject* parent) : QGraphicsEffect(parent) {}
+    explicit ToastSlideEffect(QWidget* panel) : QGraphicsEffect(panel), _panel(panel) { watch(panel); }
 
     void set_offset(double dy) {
+        if (dy == _offset) return;
+        const QRect before = drawn_rect();
         _offset = dy;
-        update();
+        repaint_between(before);
     }
     void set_opacity(double opacity) {
         // The "back" curve overshoots; opacity cannot.
-        _opacity = std::clamp(opacity, 0.0, 1.0);
-        update();
+        opacity = std::clamp(opacity, 0.0, 1.0);
+        if (opacity == _opacity) return;
+        _opacity = opacity;
+        repaint_between(drawn_rect());
     }
     double offset() const { return _offset; }
     double opacity() const { return _opacity; }
+    // How many times the toast has been drawn into its picture.
+    int renders() const { return _renders; }
 
     QRectF boundingRectFor(const QRectF& rect) const override {
         return rect.adjusted(0, -ToastBar::SLIDE_DISTANCE - 4, 0, 8);
@@ -51,17 +66,84 @@ public:
 protected:
     void draw(QPainter* painter) override {
         if (_opacity <= 0.0) return;
-        QPoint origin;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        if (_picture.isNull() || _picture.devicePixelRatio() != ratio) {
+            _picture = sourcePixmap(Qt::LogicalCoordinates, &_origin, QGraphicsEffect::NoPad);
+            ++_renders;
+        }
         painter->save();
         painter->setOpacity(painter->opacity() * _opacity);
-        painter->drawPixmap(QPointF(origin) + QPointF(0.0, _offset), pixmap);
+        painter->drawPixmap(QPointF(_origin) + QPointF(0.0, _offset), _picture);
         painter->restore();
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+            case QEvent::ChildRemoved:
+                // Only a control changes the picture (the panel's timers and
+                // tweens are children too).
+                if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+                    if (event->type() == QEvent::ChildAdded) watch(child);
+                    forget_picture();
+                }
+                break;
+            case QEvent::Resize:
+            case QEvent::LayoutRequest:
+            case QEvent::FontChange:
+            case QEvent::PaletteChange:
+            case QEvent::StyleChange:
+            case QEvent::EnabledChange:
+            case QEvent::DynamicPropertyChange:
+            case QEvent::Show:
+            case QEvent::Hide:
+                forget_picture();
+                break;
+            default:
+                break;
+        }
+        return QGraphicsEffect::eventFilter(watched, event);
+    }
+
 private:
+    void watch(QObject* object) {
+        if (!object || !object->isWidgetType()) return;
+        object->installEventFilter(this);
+        for (QObject* child : object->children()) watch(child);
+    }
+
+    void forget_picture() {
+        if (_picture.isNull()) return;
+        _picture = QPixmap();
+        if (_panel) _panel->update();
+    }
+
+    // Where the toast paints now, in the panel's coordinates.
+    QRect drawn_rect() const {
+        if (!_panel) return {};
+        return QRectF(QPointF(0.0, _offset), QSizeF(_panel->size())).toAlignedRect();
+    }
+
+    // Repaints what the toast covered before and covers now, in the parent
+    // (an update of the panel itself would take the effect's whole room).
+    void repaint_between(const QRect& before) {
+        if (!_panel) return;
+        QWidget* parent = _panel->parentWidget();
+        if (!parent) {
+            update();
+            return;
+        }
+        QRegion region(before);
+        region += drawn_rect();
+        parent->update(region.translated(_panel->pos()));
+    }
+
+    QPointer<QWidget> _panel;
+    QPixmap _picture;
+    QPoint _origin;
     double _offset = 0.0;
     double _opacity = 1.0;
+    int _renders = 0;
 };
 
 ToastSlideEffect* slide_of(const QWidget* panel) {
@@ -142,6 +224,11 @@ double ToastBar::panel_opacity(const QWidget* panel) {
 double ToastBar::panel_offset(const QWidget* panel) {
     const ToastSlideEffect* slide = slide_of(panel);
     return slide ? slide->offset() : 0.0;
+}
+
+int ToastBar::panel_renders(const QWidget* panel) {
+    const ToastSlideEffect* slide = slide_of(panel);
+    return slide ? slide->renders() : 0;
 }
 
 QRegion ToastBar::occupied_region() const {

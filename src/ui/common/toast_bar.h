@@ -56,6 +56,9 @@ public:
     // its place it is drawn (0 in place, negative above).
     static double panel_opacity(const QWidget* panel);
     static double panel_offset(const QWidget* panel);
+    // How many times a toast panel has been drawn, shadow and all, into the
+    // picture that its slide moves and fades.
+    static int panel_renders(const QWidget* panel);
     // Where the toasts on screen paint, with room for their slide, in the
     // bar's coordinates; empty with none.
     QRegion occupied_region() const;

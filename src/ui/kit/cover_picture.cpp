@@ -12,12 +12,14 @@ CoverPicture::CoverPicture(UiContext& ctx, QWidget* parent) : QWidget(parent), _
 void CoverPicture::set_texture_path(const QString& path) {
     _path = path;
     _image = load_texture(_theme, path);
+    _scaled = QPixmap();
     update();
 }
 
 void CoverPicture::set_texture(const QImage& image) {
     _path.clear();
     _image = image;
+    _scaled = QPixmap();
     update();
 }
 
@@ -34,8 +36,21 @@ QRectF CoverPicture::source_rect(QSize image_size, QSize size) {
 }
 
 void CoverPicture::paintEvent(QPaintEvent*) {
-    if (_image.isNull()) return;
+    if (_image.isNull() || size().isEmpty()) return;
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_scaled.isNull() || _scaled.size() != pixels || _scaled.devicePixelRatio() != ratio) {
+        // An opaque picture stays opaque: drawing it is then a plain copy.
+        const bool opaque = !_image.hasAlphaChannel();
+        QImage scaled(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        scaled.setDevicePixelRatio(ratio);
+        scaled.fill(opaque ? Qt::black : Qt::transparent);
+        QPainter sp(&scaled);
+        sp.setRenderHint(QPainter::SmoothPixmapTransform);
+        sp.drawImage(QRectF(rect()), _image, source_rect(_image.size(), size()));
+        sp.end();
+        _scaled = QPixmap::fromImage(std::move(scaled));
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(rect()), _image, source_rect(_image.size(), size()));
+    p.drawPixmap(0, 0, _scaled);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +10,9 @@ class UiTheme;
 
 // A picture that covers the widget with its aspect ratio kept: scaled by the
 // larger of the two factors, so both sides are filled, centred, the overflow
-// cropped; never distorted. Takes no pointer input.
+// cropped; never distorted. Takes no pointer input. The scaled picture is
+// kept for the widget's size: a page's background repaints under every
+// change on the page.
 class CoverPicture : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString texture READ texture_path WRITE set_texture_path)
@@ -32,4 +35,6 @@ private:
     UiTheme& _theme;
     QString _path;
     QImage _image;
+    // The picture as last scaled, at the widget's size and pixel ratio.
+    QPixmap _scaled;
 };

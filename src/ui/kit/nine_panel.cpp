@@ -31,12 +31,17 @@ NinePanel::NinePanel(UiContext& ctx, QWidget* parent)
 void NinePanel::set_texture_path(const QString& path) {
     _path = path;
     _image = load_texture(_theme, path);
-    update();
+    forget_picture();
 }
 
 void NinePanel::set_texture(const QImage& image) {
     _path.clear();
     _image = image;
+    forget_picture();
+}
+
+void NinePanel::forget_picture() {
+    _composed = QPixmap();
     update();
 }
 
@@ -45,7 +50,7 @@ void NinePanel::set_patch_margins(int left, int top, int right, int bottom) {
     _m[1] = margin_or_default(top, GameConst::POPUP_PANEL_PATCH_MARGIN_TOP);
     _m[2] = margin_or_default(right, GameConst::POPUP_PANEL_PATCH_MARGIN_RIGHT);
     _m[3] = margin_or_default(bottom, GameConst::POPUP_PANEL_PATCH_MARGIN_BOTTOM);
-    update();
+    forget_picture();
 }
 
 void NinePanel::set_margin_left(int m) { set_patch_margins(m, _m[1], _m[2], _m[3]); }
@@ -54,13 +59,24 @@ void NinePanel::set_margin_right(int m) { set_patch_margins(_m[0], _m[1], m, _m[
 void NinePanel::set_margin_bottom(int m) { set_patch_margins(_m[0], _m[1], _m[2], m); }
 
 void NinePanel::paintEvent(QPaintEvent*) {
-    if (_image.isNull()) return;
-    StyleBox style = StyleBox::texture();
-    TextureStyle& t = *style.as_texture();
-    t.texture = ImageRegion(_image);
-    t.texture_margin = {_m[0], _m[1], _m[2], _m[3]};
-    t.axis_stretch_horizontal = AxisStretch::Tile;
-    t.axis_stretch_vertical = AxisStretch::Tile;
+    if (_image.isNull() || size().isEmpty()) return;
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_composed.isNull() || _composed.size() != pixels || _composed.devicePixelRatio() != ratio) {
+        StyleBox style = StyleBox::texture();
+        TextureStyle& t = *style.as_texture();
+        t.texture = ImageRegion(_image);
+        t.texture_margin = {_m[0], _m[1], _m[2], _m[3]};
+        t.axis_stretch_horizontal = AxisStretch::Tile;
+        t.axis_stretch_vertical = AxisStretch::Tile;
+        QImage composed(pixels, QImage::Format_ARGB32_Premultiplied);
+        composed.setDevicePixelRatio(ratio);
+        composed.fill(Qt::transparent);
+        QPainter cp(&composed);
+        paint_style_box(cp, QRectF(rect()), style);
+        cp.end();
+        _composed = QPixmap::fromImage(std::move(composed));
+    }
     QPainter p(this);
-    paint_style_box(p, QRectF(rect()), style);
+    p.drawPixmap(0, 0, _composed);
 }

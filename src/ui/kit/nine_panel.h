@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +16,8 @@ QImage load_texture(UiTheme& theme, const QString& path);
 // both axes, from a picture and four margins. The picture is a GameConst
 // texture of the theme (BG_POPUP_PANEL by default) or any resource picture;
 // margins left at -1 take the popup panel's defaults (24 each). Painted, no
-// style sheet.
+// style sheet; the tiled picture is composed once for each size and kept, as
+// panels repaint often under what changes over them.
 class NinePanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString texture READ texture_path WRITE set_texture_path)
@@ -48,8 +50,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void forget_picture();
+
     UiTheme& _theme;
     QString _path;
     QImage _image;
     int _m[4];
+    // The panel as last composed, at its size and pixel ratio.
+    QPixmap _composed;
 };

@@ -42,7 +42,23 @@ void GlobalLayer::update_mask() {
     QRegion region = kept_region();
     // An empty mask would mean no mask at all: the whole layer.
     if (region.isEmpty()) region = QRect(0, 0, 1, 1);
-    if (region != mask()) setMask(region);
+    const QRegion before = mask();
+    if (region == before) return;
+    // QWidget::setMask repaints all of the parent that lies outside the new
+    // mask: for this layer the whole window, each time a toast came or went
+    // or the status bar grew. Only what left the mask shows something else
+    // now (what joins it setMask repaints on the layer itself), so the
+    // parent's repaint is held for the call and made for that part alone.
+    QWidget* parent = parentWidget();
+    if (!parent || !isVisible() || before.isEmpty()) {
+        setMask(region);
+        return;
+    }
+    const bool held = parent->testAttribute(Qt::WA_UpdatesDisabled);
+    parent->setAttribute(Qt::WA_UpdatesDisabled, true);
+    setMask(region);
+    parent->setAttribute(Qt::WA_UpdatesDisabled, held);
+    parent->update((before - region).translated(pos()));
 }
 
 void GlobalLayer::watch(QObject* child) {

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -308,6 +309,10 @@ void LogScroll::append_line(const Entry& entry) {
         format.setForeground(color);
         cursor.insertText(run.text, format);
     }
+    // The document lays a line out once and by default drops its shaped
+    // glyphs, so every repaint of the log (each month scrolls it) shaped all
+    // lines in view again; a line keeps them now, and the cache is bounded.
+    if (QTextLayout* layout = cursor.block().layout()) layout->setCacheEnabled(true);
     ++_shown_lines;
 }
 
@@ -343,11 +348,20 @@ void LogScroll::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+// The lines that arrive in a frame show in the next one, scrolled to the
+// end: a month hands its lines over in the frame that settles it, and the
+// log (whose every new line moves all it shows) then repaints a frame later,
+// once, rather than on top of all else that month frame repaints. The text
+// itself is there at once; only its repaint waits.
 void LogScroll::scroll_to_end_next_frame() {
     if (_scroll_queued) return;
     _scroll_queued = true;
-    _ctx.frame_end().defer(this, [this] {
-        _scroll_queued = false;
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    viewport()->setUpdatesEnabled(false);
+    QPointer<LogScroll> self(this);
+    _ctx.services.game_loop.wait_next_frame([self] {
+        if (!self) return;
+        self->_scroll_queued = false;
+        self->verticalScrollBar()->setValue(self->verticalScrollBar()->maximum());
+        self->viewport()->setUpdatesEnabled(true);
     });
 }

@@ -179,6 +179,7 @@ void MainScreen::find_controls() {
     if (_popup_layer) _popup_layer->keep_clear({_btn_settings, _btn_help, _btn_speed, _btn_pause});
     _tab_container = findChild<QTabWidget*>(QStringLiteral("MainTabContainer"));
     if (!_tab_container) push_warning("[MainUI] 找不到控件: MainTabContainer");
+    if (_tab_container) _tab_container->installEventFilter(this);
     for (int n = 0; n < PAGE_COUNT; ++n) {
         _nav_buttons[n] = findChild<QPushButton*>(kNavNames[n]);
         if (!_nav_buttons[n]) push_warning("[MainUI] 找不到控件: " + kNavNames[n].toStdString());
@@ -327,6 +328,23 @@ void MainScreen::refresh_sect_name() {
     auto* sect = _ctx.services.SectManager.get();
     if (!_sect_name_label || !sect) return;
     _sect_name_label->setText(capsule_name(sect->get_sect_name()));
+}
+
+// A change of size anywhere in a page asks the page container to lay itself
+// out again, and QTabWidget answers every such request by repainting itself
+// whole, the page and all over it: on a month that was the whole window once
+// more. While its tab bar is hidden and the pages already fill it, there is
+// nothing to lay out; only the new size hints are passed on.
+bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _tab_container && event->type() == QEvent::LayoutRequest && _tab_container->tabBar()->isHidden()) {
+        QWidget* page = _tab_container->currentWidget();
+        QWidget* stack = page ? page->parentWidget() : nullptr;
+        if (stack && stack != _tab_container && stack->geometry() == _tab_container->rect()) {
+            _tab_container->updateGeometry();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Status bar, pause, month report ------------------------------------------

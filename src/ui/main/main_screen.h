@@ -120,6 +120,9 @@ public:
     ToastBar* toast_bar() const;
     QWidget* sect_name_capsule() const { return _sect_name_capsule; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void find_controls();
     void build_pages();

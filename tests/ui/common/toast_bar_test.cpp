@@ -4,7 +4,9 @@
 
 #include "data/palette.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPaintEvent>
 
 #include <cmath>
 #include <limits>
@@ -39,6 +41,23 @@ protected:
     QWidget* layer = nullptr;
     ToastBar* bar = nullptr;
 };
+
+// What a widget repainted since it was last cleared.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+// The repaints that the frames asked for, done now.
+void paint_pending() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -114,4 +133,43 @@ TEST_F(ToastBarTest, TheStackBeginsBelowTheSafeArea) {
     // Centred, as wide as its text.
     EXPECT_NEAR(panel->mapTo(&world.window, panel->rect().center()).x(), 360, 1);
     EXPECT_LT(panel->width(), 360);
+}
+
+TEST_F(ToastBarTest, ASlideDrawsTheToastOnceAndRepaintsOnlyWhereItWasAndIs) {
+    ASSERT_NE(bar, nullptr);
+    // The page beneath the toasts.
+    auto* ground = new QWidget(&world.window);
+    stretch_over_parent(ground);
+    ground->show();
+    ground->lower();
+    PaintRecorder beneath(ground);
+    paint_pending();
+
+    bar->show_toast(QStringLiteral("【突破喜讯】韩立 成功突破至 筑基！"), UiStyleManager::C_SCENE_LOG_GOLD);
+    QWidget* panel = bar->active_panels().front();
+    frame();
+    paint_pending();
+    const QRect place(ground->mapFrom(&world.window, panel->mapTo(&world.window, QPoint(0, 0))), panel->size());
+    const QRect room = place.adjusted(0, -ToastBar::SLIDE_DISTANCE - 4, 0, 8);
+    int frames_painted = 0;
+    for (int i = 0; i < 30; ++i) {  // the slide in, then part of the hold
+        beneath.painted = QRegion();
+        frame();
+        paint_pending();
+        if (beneath.painted.isEmpty()) continue;
+        ++frames_painted;
+        const QRect step = beneath.painted.boundingRect();
+        EXPECT_TRUE(room.contains(step)) << i;
+        // One step of the slide, never the whole room it slides through.
+        EXPECT_LT(step.height(), place.height() + 12) << i;
+    }
+    EXPECT_GT(frames_painted, 10);
+    EXPECT_NEAR(ToastBar::panel_offset(panel), 0.0, 1e-9);
+    EXPECT_EQ(ToastBar::panel_renders(panel), 1);
+
+    // A change to what the toast shows draws it anew.
+    panel->findChild<QLabel*>()->setText(QStringLiteral("【突破喜讯】韩立 成功突破至 金丹！"));
+    frame();
+    paint_pending();
+    EXPECT_EQ(ToastBar::panel_renders(panel), 2);
 }

@@ -9,6 +9,8 @@
 #include "managers/sect_manager.h"
 #include "managers/sutra_manager.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWindow>
@@ -24,6 +26,28 @@ const QString kPause = QStringLiteral("Layer_GlobalUI/TopRightButtons/BtnPause")
 const QString kSpeed = QStringLiteral("Layer_GlobalUI/TopRightButtons/BtnSpeed");
 
 QString stones(std::int64_t n) { return QStringLiteral("灵石: %1").arg(n); }
+
+// What a widget repainted since it was last cleared.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    std::int64_t area() const {
+        std::int64_t sum = 0;
+        for (const QRect& r : painted) sum += std::int64_t(r.width()) * r.height();
+        return sum;
+    }
+    QRegion painted;
+};
+
+// The repaints that the frames asked for, done now.
+void paint_pending() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -166,6 +190,49 @@ TEST_F(MainScreenTest, ToastsFloatOverThePagesAndLetTapsThrough) {
     EXPECT_EQ(QTextCursor(last).charFormat().foreground().color(), to_qcolor(UiStyleManager::C_SCENE_LOG_GOLD));
     view->select_tab(LogScroll::TAB_SYSTEM);
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("【稀有掉落】")));
+}
+
+// Each repaint of the whole window is felt on a month's frame: neither toasts
+// coming and going nor a change of size inside a page may cause one.
+TEST_F(MainScreenTest, ToastsAndPageChangesRepaintOnlyWhatChanged) {
+    ASSERT_NE(enter(), nullptr);
+    screen()->switch_page(1);
+    frame();
+    paint_pending();
+
+    // Toasts come, stack and go (each reshapes the global layer's mask): the
+    // page beneath repaints around them, never as a whole.
+    QWidget* holder = screen()->findChild<QWidget*>(QStringLiteral("Page_Disciple"));
+    ASSERT_NE(holder, nullptr);
+    QWidget* background = holder->findChild<QWidget*>(QStringLiteral("TabBg"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(background, nullptr);
+    const std::int64_t whole = std::int64_t(background->width()) * background->height();
+    PaintRecorder page(background);
+    for (const char* who : {"韩立", "厉飞雨", "南宫婉", "紫灵"})
+        services().LogManager->toast_s(std::string("【突破喜讯】") + who + " 成功突破至 筑基！", UiStyleManager::C_SCENE_LOG_GOLD);
+    ToastBar* bar = screen()->toast_bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->active_count(), 3);
+    std::int64_t most = 0;
+    for (int i = 0; i < 9 * 60; ++i) {
+        page.painted = QRegion();
+        frame();
+        paint_pending();
+        most = std::max(most, page.area());
+    }
+    EXPECT_EQ(bar->active_count(), 0);
+    EXPECT_GT(most, 0);
+    EXPECT_LT(most, whole / 4);
+
+    // A label in the page grows: the page lays itself out again, and its
+    // background repaints where the label is.
+    auto* count = holder->findChild<QLabel*>(QStringLiteral("CountLabel"));
+    ASSERT_NE(count, nullptr);
+    page.painted = QRegion();
+    count->setText(count->text() + QStringLiteral("（另有三人在外游历，未归）"));
+    paint_pending();
+    EXPECT_GT(page.area(), 0);
+    EXPECT_LT(page.area(), whole / 4);
 }
 
 TEST_F(MainScreenTest, SectNameCapsuleCutsLongNames) {
