@@ -22,8 +22,26 @@
 
 #include "ui/kit/screen_platform.h"
 #include "ui/kit/ui_context.h"
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdint>
+
 #include "ui/main/game_window.h"
 #include "ui/theme/ui_theme.h"
+
+// Processes posted events, window-system events and deferred deletes until a
+// pass delivers none, as counted by `events` (an event filter's running
+// count): the repaint a change caused, however many hops it takes.
+inline void drain_until_quiet(const std::int64_t& events) {
+    for (int pass = 0; pass < 1000; ++pass) {
+        const std::int64_t before = events;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (events == before) return;
+    }
+}
 
 struct BenchWorld {
     // paused_clock: the clock stands still, so only what a run sends moves it.

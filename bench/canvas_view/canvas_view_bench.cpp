@@ -90,15 +90,7 @@ EventCounter* g_events = nullptr;
 // Processes posted events, window-system events and deferred deletes until a
 // pass delivers none: the repaint a change caused, however many hops it
 // takes (the proxy's update, the scene's dirty items, the view's viewport).
-void drain() {
-    for (int pass = 0; pass < 1000; ++pass) {
-        const std::int64_t before = g_events->events;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        if (g_events->events == before) return;
-    }
-}
+void drain() { drain_until_quiet(g_events->events); }
 
 // A game on its main screen's disciple page, shown at view_scale as the game
 // shows it: at 1 the canvas is the top-level window, below 1 a CanvasView.

@@ -97,15 +97,7 @@ public:
 };
 EventCounter* g_events = nullptr;
 
-void drain() {
-    for (int pass = 0; pass < 1000; ++pass) {
-        const std::int64_t before = g_events->events;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        if (g_events->events == before) return;
-    }
-}
+void drain() { drain_until_quiet(g_events->events); }
 
 // The platform of the game itself but for the store, the clock and the
 // sound: real ticks for the settlement's budget, the real picture loader for
