@@ -80,6 +80,8 @@ void LogManagerBase::flush() {
 }
 
 void LogManagerBase::deliver(std::vector<Variant> entries) {
+    if (entries.empty()) return;
+    if (auto view = _view.lock()) view->begin_batch();
     for (const Variant& entry : entries) {
         // Looked up for every entry: a view that goes away in the middle of a
         // burst loses the rest of it, and is never called again.
@@ -92,6 +94,7 @@ void LogManagerBase::deliver(std::vector<Variant> entries) {
         view->add_log(ToolUtils::get_dict_int(entry, "months", 0), ToolUtils::get_dict_string(entry, "text"),
                       entry_color(entry), ToolUtils::get_dict_string(entry, "type", "system"));
     }
+    if (auto view = _view.lock()) view->end_batch();
 }
 
 void LogManagerBase::add_log(std::int64_t months, std::string_view text, const Color& color,

@@ -24,6 +24,11 @@ public:
     // its colour and its channel ("system", "task" or "disciple"). Never fails.
     virtual void add_log(std::int64_t total_months, const std::string& event_text, const Color& text_color,
                          const std::string& log_type) = 0;
+    // Around a delivery of several lines: a view may hold back its drawing
+    // from the first line to the last and show the batch at once. The end
+    // comes only while the view still stands.
+    virtual void begin_batch() {}
+    virtual void end_batch() {}
 
     // The handle the log keeps. It expires when the view is destroyed (or
     // detaches itself); it shares no ownership of the view.

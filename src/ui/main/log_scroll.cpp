@@ -270,24 +270,56 @@ QString LogScroll::line_text(const Entry& entry) {
 void LogScroll::add_log(std::int64_t total_months, const std::string& event_text, const Color& text_color,
                         const std::string& log_type) {
     _log_cache.push_back(Entry{total_months, event_text, text_color, log_type});
+    ++_pending_new;
     if (_log_cache.size() > MAX_CACHE_SIZE) {
-        // The oldest goes; its line goes with it when it is shown. The rest of
-        // the document already is the redraw of the remaining cache.
-        const bool shown = passes(_log_cache.front());
-        _log_cache.pop_front();
-        if (shown && _shown_lines > 0) {
-            QTextCursor cursor(document());
-            cursor.movePosition(QTextCursor::Start);
-            if (document()->blockCount() > 1) {
-                cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-            } else {
-                cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            }
-            cursor.removeSelectedText();
-            --_shown_lines;
+        // The oldest goes; its line goes with it when it is in the text. One
+        // that came in this same batch never reaches the text.
+        if (_pending_new == _log_cache.size()) {
+            --_pending_new;
+        } else if (passes(_log_cache.front())) {
+            ++_pending_drop;
         }
+        _log_cache.pop_front();
     }
-    if (passes(_log_cache.back())) append_line(_log_cache.back());
+    if (!_batching) apply_pending();
+}
+
+void LogScroll::begin_batch() { _batching = true; }
+
+void LogScroll::end_batch() {
+    if (!_batching) return;
+    _batching = false;
+    apply_pending();
+}
+
+// Every edit of the text lays out what it touched, and a cut at the top moves
+// all below it: one cut and one edit per batch, rather than one of each per
+// line, is what keeps a month's burst of lines cheap.
+void LogScroll::apply_pending() {
+    if (_pending_drop == 0 && _pending_new == 0) return;
+    const std::size_t drop = std::min(_pending_drop, _shown_lines);
+    if (drop > 0) {
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::Start);
+        if (drop < _shown_lines) {
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(drop));
+        } else {
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        cursor.removeSelectedText();
+        _shown_lines -= drop;
+    }
+    if (_pending_new > 0) {
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        for (std::size_t i = _log_cache.size() - std::min(_pending_new, _log_cache.size()); i < _log_cache.size(); ++i) {
+            if (passes(_log_cache[i])) append_line(cursor, _log_cache[i]);
+        }
+        cursor.endEditBlock();
+    }
+    _pending_drop = 0;
+    _pending_new = 0;
     scroll_to_end_next_frame();
 }
 
@@ -295,9 +327,7 @@ void LogScroll::add_log(std::int64_t total_months, const std::string& event_text
 // and bracketed words such as "[弟子死亡]" show as written. Only the colour
 // tags that the managers put around a line's label (the task results'
 // "[任务成功]") colour their part; the tags themselves are not shown.
-void LogScroll::append_line(const Entry& entry) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
+void LogScroll::append_line(QTextCursor& cursor, const Entry& entry) {
     if (_shown_lines > 0) cursor.insertBlock();
     Color opaque = entry.color;
     opaque.a = 1.0;
@@ -319,9 +349,14 @@ void LogScroll::append_line(const Entry& entry) {
 void LogScroll::redraw() {
     document()->clear();
     _shown_lines = 0;
+    _pending_drop = 0;
+    _pending_new = 0;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
     for (const Entry& entry : _log_cache) {
-        if (passes(entry)) append_line(entry);
+        if (passes(entry)) append_line(cursor, entry);
     }
+    cursor.endEditBlock();
     scroll_to_end_next_frame();
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 #include <cstdint>
 #include <deque>
@@ -46,6 +47,10 @@ public:
 
     void add_log(std::int64_t total_months, const std::string& event_text, const Color& text_color,
                  const std::string& log_type) override;
+    // A delivery's lines go into the text together: the lines that left the
+    // cache in one cut, the new ones in one edit, each laid out once.
+    void begin_batch() override;
+    void end_batch() override;
 
     // Tab and mask presses, as the buttons make them.
     void select_tab(int tab);
@@ -71,7 +76,10 @@ protected:
 private:
     void enter_tree();
     bool passes(const Entry& entry) const;
-    void append_line(const Entry& entry);
+    // The text catches up with the cache: drops the lines of the entries
+    // that left it, appends those that came, then scrolls a frame later.
+    void apply_pending();
+    void append_line(QTextCursor& cursor, const Entry& entry);
     void redraw();
     void scroll_to_end_next_frame();
     void apply_height_rule();
@@ -88,6 +96,11 @@ private:
     } log_mask;
     // Lines now in the document, one per entry that passed the filter.
     std::size_t _shown_lines = 0;
+    // What the text still lacks: the newest cached entries not yet in it (shown
+    // or not) and the lines at its top whose entries have left the cache.
+    std::size_t _pending_new = 0;
+    std::size_t _pending_drop = 0;
+    bool _batching = false;
     bool _entered = false;
     bool _registered = false;
     bool _scroll_queued = false;

@@ -167,6 +167,36 @@ TEST_F(LogScrollTest, TheCacheKeepsTheLatestThreeHundred) {
     EXPECT_EQ(bar->value(), bar->maximum() - 80);
 }
 
+// The log hands a month's lines over in one delivery, which the view puts
+// into its text at once: the text must end up as line-by-line additions leave
+// it, also when the delivery alone overflows the cache.
+TEST_F(LogScrollTest, ADeliveryShowsWhatLineByLineAdditionsWould) {
+    LogManagerBase& log = *world.services.LogManager;
+    press("BtnMaskTask");
+    const auto expected = [&] {
+        QStringList shown;
+        for (const LogScroll::Entry& e : view->log_cache())
+            if (e.log_type != LogScroll::LOG_TYPE_TASK) shown << LogScroll::line_text(e);
+        return shown;
+    };
+    const int batches[] = {120, 250, 340, 1};
+    int n = 0;
+    for (const int size : batches) {
+        for (int i = 0; i < size; ++i, ++n) {
+            const std::string text = std::to_string(n);
+            if (n % 3 == 0) log.log_task(text);
+            else if (n % 3 == 1) log.log_disciple(text);
+            else log.log_system(text);
+        }
+        log.flush();
+        EXPECT_EQ(view->log_cache().size(), std::min<std::size_t>(std::size_t(n), LogScroll::MAX_CACHE_SIZE)) << size;
+        EXPECT_EQ(lines(), expected()) << size;
+    }
+    EXPECT_EQ(view->log_cache().back().text, std::to_string(n - 1));
+    press("BtnMaskTask");
+    EXPECT_EQ(lines().size(), 300);
+}
+
 TEST_F(LogScrollTest, HeightFollowsTheVisibleScreen) {
     const struct {
         double screen;
