@@ -53,9 +53,10 @@ Variant SutraManagerBase::monthly_settle() {
     // dictionary lookup per disciple.
     Variant masters = Variant::array();
     Variant martials = Variant::array();
-    // A copy of the roster: the walk must not depend on what a log line's
-    // listener might do to it.
-    const DiscipleManagerBase::DiscipleList disciples = roster->disciples;
+    // The live roster, not a copy (a copy costs two reference-count writes
+    // per record): nothing in the walk reaches the roster. Its log lines only
+    // queue, and the learned events are raised once the walk is over.
+    const DiscipleManagerBase::DiscipleList& disciples = roster->disciples;
     for (std::size_t i = 0; i < disciples.size(); ++i) {
         if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
         const auto& d = disciples[i];

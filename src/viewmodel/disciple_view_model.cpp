@@ -104,8 +104,10 @@ void DiscipleViewModelBase::_refresh_cache() {
     if (roster == nullptr) return;
     _cached_roster_owner = roster;
     cached_total_count = roster->get_disciple_count();
+    // Rebuilt when the list is next read: a month can change the roster
+    // twice (the settlement, then the task hall), and a page out of sight
+    // reads nothing until it is shown.
     _list_dirty = true;
-    _rebuild_filtered();
     if (cached_selected_id >= 0) cached_selected_disciple = roster->get_disciple(cached_selected_id);
 }
 
