@@ -280,6 +280,8 @@ void DiscipleData::rebuild_attr_cache() const {
         if (a == GameData::ATTR::CRIT || a == GameData::ATTR::CRIT_EFF) continue;
         values[a] *= boost;
     }
+    _speed_x_comprehension = values[GameData::ATTR::CULTIVATION_SPEED] *
+                             (1.0 + values[GameData::ATTR::COMPREHENSION] / 100.0);
     _attr_cache_valid = true;
 }
 

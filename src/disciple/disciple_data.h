@@ -32,37 +32,47 @@ struct TalentEntry {
 // record is a self-contained value: the services it reads are reached through
 // a non-owning pointer, and a null pointer (or a null service) means the
 // service is absent.
-struct DiscipleData {
-private:
-    // First in the record, and followed by every other field the monthly
-    // cultivation reads, so that a disciple's month touches a few adjacent
-    // cache lines: the roster is far larger than the cache.
-    mutable bool _attr_cache_valid = false;
-    mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
+struct alignas(64) DiscipleData {
+    // The fields lie in the order of the month's reads, placed on cache lines
+    // of their own: the roster is far larger than the cache, and a
+    // disciple's month then touches a few lines close together -- the first
+    // (with the size of the residence uid), the uid's text for one who lives
+    // in a residence, and the first entries of each of his skill lists.
 
-public:
-    // ---- What the month reads ----
+    // ---- What the month reads: the first line ----
     int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
     int realm = 0;                             // major realm base plus layer, 0..69
     int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
     bool is_dead = false;
+
+private:
+    mutable bool _attr_cache_valid = false;
+    // Final cultivation speed x (1 + final comprehension / 100), the first
+    // factor of the monthly gain, taken with the attribute cache: the month
+    // reads it instead of two entries of the cache further on.
+    mutable double _speed_x_comprehension = 0.0;
+
+public:
+    double comprehension = 10.0;
+    double lifespan = 100.0;  // remaining years
+    double cultivation_exp = 0.0;
+    std::string residence_uid;  // its size on the first line, its text on the second
     // Where residence_uid last stood in the sect's residence list: the month
     // reads the residence through it and checks the uid, so a list that
     // changed is searched once more.
     mutable int residence_hint = -1;
-    double comprehension = 10.0;
-    double lifespan = 100.0;  // remaining years
-    double cultivation_exp = 0.0;
-    SkillEntries learned_skills;  // master skills
-    SkillEntries martial_skills;
-    std::string residence_uid;
     // ---- What the month's other walks read (the indexes and the rank check,
-    // the task hall, the healing, the pavilion), next to the above ----
+    // the task hall, the healing), beside the uid ----
     std::int64_t id = 0;
     std::int64_t contribution = 0;
     std::int64_t injury_cooldown = 0;  // months of healing left
+    // ---- The skill lists, each starting a line: the header and the hot
+    // first half of an entry share a line, so do the next entries ----
+    alignas(64) SkillEntries learned_skills;  // master skills
+    // The pavilion's walk reads these beside the lists.
     StudyMap studying_master;   // catalogue id -> study experience
     StudyMap studying_martial;  // catalogue id -> study experience
+    alignas(64) SkillEntries martial_skills;
 
     // Longest healing a save may ask for; anything above is a damaged file.
     static constexpr std::int64_t MAX_INJURY_COOLDOWN = 1200;
@@ -109,6 +119,10 @@ public:
     std::string eye_nose;
     std::string mouth;
 
+private:
+    mutable std::array<double, GameData::ATTR_COUNT> _attr_cache{};
+
+public:
     // Dead or expelled: is_dead set or the status DEAD. Such a record may stay
     // in the roster (a guard fallen at a mine) but counts as gone everywhere.
     bool is_fallen() const { return is_dead || disciple_status == GameData::DISCIPLE_STATUS::DEAD; }
@@ -135,6 +149,12 @@ public:
         if (!_attr_cache_valid) rebuild_attr_cache();
         if (attr_index < 0 || attr_index >= GameData::ATTR_COUNT) return 0.0;
         return _attr_cache[static_cast<std::size_t>(attr_index)];
+    }
+    // Final cultivation speed x (1 + final comprehension / 100), from the
+    // cache: the first factor of the monthly cultivation gain.
+    double speed_x_comprehension() const {
+        if (!_attr_cache_valid) rebuild_attr_cache();
+        return _speed_x_comprehension;
     }
     // Call after changing the realm or the master skills.
     void mark_attr_cache_dirty() { _attr_cache_valid = false; }
@@ -165,20 +185,18 @@ private:
     mutable const TraitRow* _physique_hint = nullptr;
 };
 
-// Asks for the leading fields of a record ahead of a walk over the roster: a
-// large roster is far bigger than the cache, so a walk that
-// fetches a few places ahead overlaps the waits instead of taking them one
-// after another. Always inlined: g++ drops a call to a function that only
+// Asks for the fields of a record that the month's walks read ahead of a
+// walk over the roster: a large roster is far bigger than the cache, so a walk
+// that fetches a few places ahead overlaps the waits instead of taking them
+// one after another. Always inlined: g++ drops a call to a function that only
 // prefetches.
 [[gnu::always_inline]] inline void prefetch_record(const DiscipleData* d) {
     if (d == nullptr) return;
-    // The fields the month's walks read lead the record, up to the studies.
+    // The first two lines: the month's fields, the uid, id, contribution and healing.
     const char* p = reinterpret_cast<const char*>(d);
-    const char* end = reinterpret_cast<const char*>(&d->studying_martial + 1);
-    for (; p < end; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(end - 1);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
 }
 
 // Records this many places ahead of the one in hand.
 inline constexpr std::size_t RECORD_PREFETCH_DISTANCE = 6;
-

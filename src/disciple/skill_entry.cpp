@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "common/tool_utils.h"
 #include "data/game_data_skills.h"
@@ -100,6 +102,96 @@ std::optional<SkillEntry> SkillEntry::from_dict(SkillKind kind, const Variant& e
     const auto id = ToolUtils::to_int(*it);
     if (!id) return std::nullopt;
     return library(*id, saved_layer(entry), saved_exp(entry));
+}
+
+// ---------------------------------------------------------------------------
+// SkillEntries
+// ---------------------------------------------------------------------------
+
+SkillEntries::SkillEntries(std::initializer_list<SkillEntry> entries) {
+    reserve(entries.size());
+    for (const SkillEntry& e : entries) emplace_back(e);
+}
+
+SkillEntries::SkillEntries(const SkillEntries& other) {
+    reserve(other.size());
+    for (const SkillEntry& e : other) emplace_back(e);
+}
+
+SkillEntries::SkillEntries(SkillEntries&& other) noexcept { _take_entries(std::move(other)); }
+
+SkillEntries& SkillEntries::operator=(const SkillEntries& other) {
+    if (this == &other) return *this;
+    clear();
+    reserve(other.size());
+    for (const SkillEntry& e : other) emplace_back(e);
+    return *this;
+}
+
+SkillEntries& SkillEntries::operator=(SkillEntries&& other) noexcept {
+    if (this == &other) return *this;
+    _release();
+    _take_entries(std::move(other));
+    return *this;
+}
+
+SkillEntries& SkillEntries::operator=(std::initializer_list<SkillEntry> entries) {
+    clear();
+    reserve(entries.size());
+    for (const SkillEntry& e : entries) emplace_back(e);
+    return *this;
+}
+
+SkillEntries::~SkillEntries() { _release(); }
+
+void SkillEntries::reserve(std::size_t n) {
+    if (n > _capacity) _grow(n);
+}
+
+void SkillEntries::clear() noexcept {
+    std::destroy_n(data(), _size);
+    _size = 0;
+}
+
+SkillEntries::iterator SkillEntries::erase(const_iterator pos) {
+    SkillEntry* at = data() + (pos - data());
+    std::move(at + 1, end(), at);
+    std::destroy_at(end() - 1);
+    --_size;
+    return at;
+}
+
+bool SkillEntries::operator==(const SkillEntries& other) const {
+    return _size == other._size && std::equal(begin(), end(), other.begin());
+}
+
+void SkillEntries::_grow(std::size_t capacity) {
+    std::allocator<SkillEntry> alloc;
+    SkillEntry* block = alloc.allocate(capacity);
+    std::uninitialized_move_n(data(), _size, block);
+    std::destroy_n(data(), _size);
+    if (_heap != nullptr) alloc.deallocate(_heap, _capacity);
+    _heap = block;
+    _capacity = static_cast<std::uint32_t>(capacity);
+}
+
+void SkillEntries::_release() noexcept {
+    clear();
+    if (_heap != nullptr) std::allocator<SkillEntry>().deallocate(_heap, _capacity);
+    _heap = nullptr;
+    _capacity = INLINE;
+}
+
+void SkillEntries::_take_entries(SkillEntries&& other) noexcept {
+    if (other._heap != nullptr) {
+        _heap = std::exchange(other._heap, nullptr);
+        _size = std::exchange(other._size, 0);
+        _capacity = std::exchange(other._capacity, static_cast<std::uint32_t>(INLINE));
+        return;
+    }
+    std::uninitialized_move_n(other._store.items, other._size, _store.items);
+    _size = other._size;
+    other.clear();
 }
 
 Variant skill_entries_to_dict(const SkillEntries& entries) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +62,85 @@ struct SkillEntry {
     }
 };
 
-using SkillEntries = std::vector<SkillEntry>;
+// A disciple's list of techniques (his master skills, or his moves). He
+// holds a handful, and the month trains every one of them over a roster far
+// larger than the cache: up to INLINE entries live inside the list itself, so
+// inside the record, and only a longer list takes a block of its own. The
+// interface is the part of a vector the game uses.
+class SkillEntries {
+public:
+    // The most master skills a disciple may hold; most hold no more moves.
+    static constexpr std::size_t INLINE = 3;
+
+    using value_type = SkillEntry;
+    using size_type = std::size_t;
+    using reference = SkillEntry&;
+    using const_reference = const SkillEntry&;
+    using iterator = SkillEntry*;
+    using const_iterator = const SkillEntry*;
+
+    SkillEntries() noexcept {}
+    SkillEntries(std::initializer_list<SkillEntry> entries);
+    SkillEntries(const SkillEntries& other);
+    SkillEntries(SkillEntries&& other) noexcept;
+    SkillEntries& operator=(const SkillEntries& other);
+    SkillEntries& operator=(SkillEntries&& other) noexcept;
+    SkillEntries& operator=(std::initializer_list<SkillEntry> entries);
+    ~SkillEntries();
+
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    std::size_t capacity() const { return _capacity; }
+    SkillEntry* data() { return _heap != nullptr ? _heap : _store.items; }
+    const SkillEntry* data() const { return _heap != nullptr ? _heap : _store.items; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + _size; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + _size; }
+    SkillEntry& operator[](std::size_t i) { return data()[i]; }
+    const SkillEntry& operator[](std::size_t i) const { return data()[i]; }
+    SkillEntry& front() { return data()[0]; }
+    const SkillEntry& front() const { return data()[0]; }
+    SkillEntry& back() { return data()[_size - 1]; }
+    const SkillEntry& back() const { return data()[_size - 1]; }
+
+    void reserve(std::size_t n);
+    void clear() noexcept;
+    void push_back(const SkillEntry& entry) { emplace_back(entry); }
+    void push_back(SkillEntry&& entry) { emplace_back(std::move(entry)); }
+    template <class... Args>
+    SkillEntry& emplace_back(Args&&... args) {
+        // Made first: the arguments may name an entry of this list, which
+        // growing would move.
+        SkillEntry entry(std::forward<Args>(args)...);
+        if (_size == _capacity) _grow(_capacity * 2);
+        SkillEntry* at = std::construct_at(data() + _size, std::move(entry));
+        ++_size;
+        return *at;
+    }
+    // Removes one entry, keeping the order of the rest; answers the place
+    // after it.
+    iterator erase(const_iterator pos);
+
+    bool operator==(const SkillEntries& other) const;
+
+private:
+    void _grow(std::size_t capacity);
+    // Drops the entries and any block of its own: the list is then empty,
+    // inline, as a new one.
+    void _release() noexcept;
+    void _take_entries(SkillEntries&& other) noexcept;
+
+    // Null while the entries live inline.
+    SkillEntry* _heap = nullptr;
+    std::uint32_t _size = 0;
+    std::uint32_t _capacity = INLINE;
+    union Store {
+        Store() {}
+        ~Store() {}
+        SkillEntry items[INLINE];
+    } _store;
+};
 
 // The dictionary forms of a list of entries.
 Variant skill_entries_to_dict(const SkillEntries& entries);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -82,28 +83,39 @@ inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, 
     return layer > stored_layer;
 }
 
-// The roster is far larger than the cache and every record and skill list
-// lives in an allocation of its own, so a disciple's month would wait for
-// memory several times over. The run asks for the records a few places ahead,
-// and for their skill lists once the records themselves have arrived, so the
+// The roster is far larger than the cache, so a disciple's month would wait
+// for memory several times over. The run asks for the lines of the records a
+// few places ahead that the month reads, and for any skill list kept in a
+// block of its own (a longer one) once the record itself has arrived, so the
 // waits overlap with the work on the disciples in between.
 constexpr std::size_t kRecordsAhead = 8;
 constexpr std::size_t kSkillsAhead = 4;
 constexpr std::size_t kCacheLine = 64;
 
-// The record's fields the month reads: from its start to the residence uid
-// (a fixed span, so the requests unroll).
+// The record's lines every month reads: the first (its fields and the size
+// of the residence uid), and the first two of each skill list (the list and
+// its first entries). A fixed set, so the requests unroll.
 [[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {
-    const char* begin = reinterpret_cast<const char*>(&d);
-    const char* end = reinterpret_cast<const char*>(&d.residence_uid + 1);
-    for (const char* p = begin; p < end; p += kCacheLine) __builtin_prefetch(p);
-    __builtin_prefetch(end - 1);
+    const char* learned = reinterpret_cast<const char*>(&d.learned_skills);
+    const char* martial = reinterpret_cast<const char*>(&d.martial_skills);
+    __builtin_prefetch(&d);
+    __builtin_prefetch(learned);
+    __builtin_prefetch(learned + kCacheLine);
+    __builtin_prefetch(martial);
+    __builtin_prefetch(martial + kCacheLine);
 }
 
-// What the training reads of the first entries of a list (a disciple holds a
-// handful). Always inlined: g++ takes a function that only prefetches for one
-// without effects and drops the call.
+// What the training reads of the first entries of a list kept in a block of
+// its own (a disciple holds a handful). Always inlined: g++ takes a function
+// that only prefetches for one without effects and drops the call.
+// And, once the first line is in, the residence uid's text of one who lives
+// in a residence.
+[[gnu::always_inline]] inline void prefetch_residence(const DiscipleData& d) {
+    if (!d.residence_uid.empty()) __builtin_prefetch(d.residence_uid.data());
+}
+
 [[gnu::always_inline]] inline void prefetch_skills(const SkillEntries& entries) {
+    if (entries.capacity() <= SkillEntries::INLINE) return;  // inside the record
     const std::size_t n = entries.size();
     const SkillEntry* e = entries.data();
     if (n > 0) __builtin_prefetch(&e[0].from_library);
@@ -273,52 +285,6 @@ private:
     std::vector<Residence> residences;
 };
 
-void DiscipleManagerBase::_run_cultivation(bool budgeted) {
-    const std::uint64_t run_id = _cultivation_run_id;
-    // A death's handlers may finish this run or start another; from then on
-    // this pass has nothing more to do.
-    auto still_mine = [this, run_id] { return _cultivation.open && _cultivation_run_id == run_id; };
-    const std::int64_t slice_start = budgeted ? _services.ticks.now_ms() : 0;
-    Slice slice(*this);
-    // Records that leave the roster meanwhile are kept alive until no pass
-    // is under way and no run is open, so the record in hand stays valid.
-    struct Pass {
-        DiscipleManagerBase& self;
-        explicit Pass(DiscipleManagerBase& s) : self(s) { ++self._cultivation_passes; }
-        ~Pass() {
-            if (--self._cultivation_passes == 0 && !self._cultivation.open) self._kept_alive.clear();
-        }
-    } pass(*this);
-
-    while (still_mine() && _cultivation.next < _cultivation.roster.size()) {
-        const auto& roster = _cultivation.roster;
-        if (const std::size_t ahead = _cultivation.next + kRecordsAhead; ahead < roster.size() && roster[ahead]) {
-            prefetch_month_fields(*roster[ahead]);
-        }
-        if (const std::size_t ahead = _cultivation.next + kSkillsAhead; ahead < roster.size() && roster[ahead]) {
-            prefetch_skills(roster[ahead]->learned_skills);
-            prefetch_skills(roster[ahead]->martial_skills);
-        }
-        DiscipleData* d = roster[_cultivation.next++];
-        // Expelled, killed or dropped by a load since the run began.
-        if (d != nullptr && !d->is_dead && _still_in_run(*d)) {
-            _cultivate_in_slice(*d, _cultivation.delta_months, slice);
-        }
-        if (!still_mine()) return;
-        // The test comes after each record, so every frame does at least one.
-        if (budgeted && _cultivation.next < _cultivation.roster.size() &&
-            _services.ticks.now_ms() - slice_start >= CULTIVATION_FRAME_BUDGET_MS) {
-            _services.game_loop.wait_next_frame([this, run_id] {
-                // A run finished early (a load, a save) or replaced leaves
-                // this callback behind; it must do nothing then.
-                if (_cultivation.open && _cultivation_run_id == run_id) _run_cultivation(true);
-            });
-            return;
-        }
-    }
-    if (still_mine()) _complete_cultivation();
-}
-
 void DiscipleManagerBase::_complete_cultivation() {
     std::function<void()> on_done = std::move(_cultivation.on_done);
     _snapshot_spare = std::move(_cultivation.roster);
@@ -345,12 +311,6 @@ DiscipleManagerBase::DisciplePtr DiscipleManagerBase::_owner_of(const DiscipleDa
 // ---------------------------------------------------------------------------
 // One disciple.
 // ---------------------------------------------------------------------------
-
-bool DiscipleManagerBase::_still_in_run(const DiscipleData& d) const {
-    if (_cultivation.roster_replaced) return false;
-    const auto& removed = _cultivation.removed;
-    return removed.empty() || std::find(removed.begin(), removed.end(), &d) == removed.end();
-}
 
 void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_months) {
     // Outside a run the libraries may have changed since the last one.
@@ -394,12 +354,11 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
 }
 
 // The same steps as _cultivate, with what the slice has read beforehand.
-void DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, double months, Slice& slice) {
+// Inlined into the month's loop, so one disciple's work overlaps the next's.
+[[gnu::always_inline]] inline void DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, double months, Slice& slice) {
     if (d.is_fallen()) return;
     d.consume_lifespan_months(months);
-    const double speed = d.calc_final_attr(GameData::ATTR::CULTIVATION_SPEED);
-    const double comprehension = 1.0 + d.calc_final_attr(GameData::ATTR::COMPREHENSION) / 100.0;
-    const double gain = speed * comprehension * slice.rank_cultivation_bonus(d.rank) * slice.dwelling_bonus(d);
+    const double gain = d.speed_x_comprehension() * slice.rank_cultivation_bonus(d.rank) * slice.dwelling_bonus(d);
     d.cultivation_exp += gain * months;
     if (d.realm < GameData::REALM_MAX && d.cultivation_exp >= static_cast<double>(slice.realm_cap(d.realm))) {
         auto_breakthrough(d);
@@ -412,6 +371,64 @@ void DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, double months, Sl
         slice.forget_residences();
         handle_death(_owner_of(d), DEATH_OLD_AGE);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The slices of a run: after the steps of one disciple, so that they inline.
+// ---------------------------------------------------------------------------
+
+// Inlined into the month's loop: only this file calls it.
+[[gnu::always_inline]] inline bool DiscipleManagerBase::_still_in_run(const DiscipleData& d) const {
+    if (_cultivation.roster_replaced) return false;
+    const auto& removed = _cultivation.removed;
+    return removed.empty() || !std::binary_search(removed.begin(), removed.end(), &d, std::less<>());
+}
+
+void DiscipleManagerBase::_run_cultivation(bool budgeted) {
+    const std::uint64_t run_id = _cultivation_run_id;
+    // A death's handlers may finish this run or start another; from then on
+    // this pass has nothing more to do.
+    auto still_mine = [this, run_id] { return _cultivation.open && _cultivation_run_id == run_id; };
+    const std::int64_t slice_start = budgeted ? _services.ticks.now_ms() : 0;
+    Slice slice(*this);
+    // Records that leave the roster meanwhile are kept alive until no pass
+    // is under way and no run is open, so the record in hand stays valid.
+    struct Pass {
+        DiscipleManagerBase& self;
+        explicit Pass(DiscipleManagerBase& s) : self(s) { ++self._cultivation_passes; }
+        ~Pass() {
+            if (--self._cultivation_passes == 0 && !self._cultivation.open) self._kept_alive.clear();
+        }
+    } pass(*this);
+
+    while (still_mine() && _cultivation.next < _cultivation.roster.size()) {
+        const auto& roster = _cultivation.roster;
+        if (const std::size_t ahead = _cultivation.next + kRecordsAhead; ahead < roster.size() && roster[ahead]) {
+            prefetch_month_fields(*roster[ahead]);
+        }
+        if (const std::size_t ahead = _cultivation.next + kSkillsAhead; ahead < roster.size() && roster[ahead]) {
+            prefetch_residence(*roster[ahead]);
+            prefetch_skills(roster[ahead]->learned_skills);
+            prefetch_skills(roster[ahead]->martial_skills);
+        }
+        DiscipleData* d = roster[_cultivation.next++];
+        // Expelled, killed or dropped by a load since the run began.
+        if (d != nullptr && !d->is_dead && _still_in_run(*d)) {
+            _cultivate_in_slice(*d, _cultivation.delta_months, slice);
+        }
+        if (!still_mine()) return;
+        // The test comes after each record, so every frame does at least one.
+        if (budgeted && _cultivation.next < _cultivation.roster.size() &&
+            _services.ticks.now_ms() - slice_start >= CULTIVATION_FRAME_BUDGET_MS) {
+            _services.game_loop.wait_next_frame([this, run_id] {
+                // A run finished early (a load, a save) or replaced leaves
+                // this callback behind; it must do nothing then.
+                if (_cultivation.open && _cultivation_run_id == run_id) _run_cultivation(true);
+            });
+            return;
+        }
+    }
+    if (still_mine()) _complete_cultivation();
 }
 
 void DiscipleManagerBase::_cultivate(const DisciplePtr& d, double delta_months, const HouseLevels* levels) {
@@ -447,10 +464,8 @@ DiscipleManagerBase::HouseLevels DiscipleManagerBase::_house_levels() const {
 }
 
 double DiscipleManagerBase::_monthly_gain(const DiscipleData& d, const HouseLevels* levels) const {
-    const double speed = d.calc_final_attr(GameData::ATTR::CULTIVATION_SPEED);
-    const double comprehension = 1.0 + d.calc_final_attr(GameData::ATTR::COMPREHENSION) / 100.0;
     const double rank_bonus = GameData::rank_cultivation_bonus(d.rank);
-    return speed * comprehension * rank_bonus * _dwelling_bonus(d, levels);
+    return d.speed_x_comprehension() * rank_bonus * _dwelling_bonus(d, levels);
 }
 
 double DiscipleManagerBase::_dwelling_bonus(const DiscipleData& d, const HouseLevels* levels) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -146,10 +147,16 @@ bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
     // The record was marked dead before it leaves, so its old status key is
     // gone; take the id out wherever it stands.
     _index_drop(_status_index, d);
-    _index_drop(_rank_index, d);
+    // The rank was not written behind the index's back as a rule: its own
+    // list first, every list only if it is not there.
+    if (!_index_remove(_rank_index, d->rank, d)) _index_drop(_rank_index, d);
     std::erase(disciples, d);
     _disciple_id_map.erase(it);
-    if (_cultivation.open) _cultivation.removed.push_back(d.get());
+    if (_cultivation.open) {
+        // Kept sorted: the run looks up every record it reaches in it.
+        auto& removed = _cultivation.removed;
+        removed.insert(std::lower_bound(removed.begin(), removed.end(), d.get(), std::less<>()), d.get());
+    }
     _keep_while_cultivating(d);
     disciple_removed.emit(id);
     _raise_list_change();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -162,6 +163,97 @@ TEST_F(DiscipleDataTest, CacheHoldsUntilMarkedStale) {
     EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 10.0);
     d.mark_attr_cache_dirty();
     EXPECT_DOUBLE_EQ(d.calc_final_attr(ATTR::ATK), 60.0);
+}
+
+TEST_F(DiscipleDataTest, MonthlyGainFactorFollowsTheCache) {
+    // The month reads speed x (1 + comprehension / 100) taken with the cache:
+    // it must be the product of the two final attributes after every rebuild.
+    DiscipleData d = make({{"潜心悟道者", 1}});
+    auto product = [&d] {
+        return d.calc_final_attr(ATTR::CULTIVATION_SPEED) * (1.0 + d.calc_final_attr(ATTR::COMPREHENSION) / 100.0);
+    };
+    EXPECT_EQ(d.speed_x_comprehension(), product());
+    d.learned_skills.push_back(skill_entry(1, 3));
+    d.realm = 35;
+    d.mark_attr_cache_dirty();
+    const double rebuilt = d.speed_x_comprehension();
+    EXPECT_EQ(rebuilt, product());
+    EXPECT_GT(rebuilt, 5.0 * 1.1);
+}
+
+// A skill list keeps its first entries inside itself and moves to a block of
+// its own past them: every way of filling, copying, moving and thinning it
+// must keep the same entries in the same order as a plain vector would.
+TEST_F(DiscipleDataTest, SkillListsKeepTheirEntriesInsideAndPastTheInlinePlaces) {
+    auto numbered = [](std::size_t n) {
+        std::vector<SkillEntry> out;
+        for (std::size_t i = 0; i < n; ++i) {
+            out.push_back(i % 2 == 0 ? SkillEntry::library(static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(i))
+                                     : SkillEntry::catalogue(SkillKind::martial, "martial_metal_ling_" + std::to_string(i) +
+                                                                                      "_with_a_long_id_past_the_short_form",
+                                                             1, 0.5 * static_cast<double>(i)));
+        }
+        return out;
+    };
+    auto same = [](const SkillEntries& list, const std::vector<SkillEntry>& want) {
+        return list.size() == want.size() && std::equal(list.begin(), list.end(), want.begin());
+    };
+    for (std::size_t n = 0; n <= 2 * SkillEntries::INLINE + 1; ++n) {
+        SCOPED_TRACE("entries: " + std::to_string(n));
+        const std::vector<SkillEntry> want = numbered(n);
+        SkillEntries list;
+        for (const SkillEntry& e : want) list.push_back(e);
+        EXPECT_TRUE(same(list, want));
+        // An entry of the list itself pushed while the list grows.
+        if (n > 0) {
+            SkillEntries grown = list;
+            grown.push_back(grown.front());
+            std::vector<SkillEntry> grown_want = want;
+            grown_want.push_back(want.front());
+            EXPECT_TRUE(same(grown, grown_want));
+        }
+
+        SkillEntries copied(list);
+        EXPECT_TRUE(same(copied, want));
+        EXPECT_EQ(copied, list);
+        SkillEntries moved(std::move(copied));
+        EXPECT_TRUE(same(moved, want));
+        EXPECT_TRUE(copied.empty());  // NOLINT(bugprone-use-after-move): a moved list is left empty
+
+        // Assigned over lists of every size, inside and past the inline places.
+        for (std::size_t m : {std::size_t{0}, SkillEntries::INLINE, 2 * SkillEntries::INLINE}) {
+            SkillEntries by_copy;
+            for (const SkillEntry& e : numbered(m)) by_copy.push_back(e);
+            SkillEntries by_move = by_copy;
+            by_copy = list;
+            EXPECT_TRUE(same(by_copy, want));
+            SkillEntries source = list;
+            by_move = std::move(source);
+            EXPECT_TRUE(same(by_move, want));
+        }
+
+        // Taking one out keeps the order of the rest.
+        if (n > 1) {
+            SkillEntries thinned = list;
+            const auto after = thinned.erase(thinned.begin() + 1);
+            std::vector<SkillEntry> thinned_want = want;
+            thinned_want.erase(thinned_want.begin() + 1);
+            EXPECT_TRUE(same(thinned, thinned_want));
+            EXPECT_EQ(after, thinned.begin() + 1);
+        }
+        list.clear();
+        EXPECT_TRUE(list.empty());
+    }
+
+    // A record copies and moves its lists with it.
+    DiscipleData d = make();
+    for (const SkillEntry& e : numbered(2)) d.learned_skills.push_back(e);
+    for (const SkillEntry& e : numbered(5)) d.martial_skills.push_back(e);
+    const DiscipleData copy = d;
+    DiscipleData moved = std::move(d);
+    EXPECT_TRUE(same(copy.learned_skills, numbered(2)));
+    EXPECT_TRUE(same(moved.martial_skills, numbered(5)));
+    EXPECT_EQ(copy.martial_skills, moved.martial_skills);
 }
 
 TEST_F(DiscipleDataTest, CatalogueSkillAddsItsTagsTimesLayer) {
