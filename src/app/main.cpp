@@ -53,13 +53,12 @@ int main(int argc, char** argv) {
     // making it sets environment variables, which a worker reading them would
     // trip over.
     const std::future<void> font_config = load_font_config_early();
-    // The title screen's pictures: the full-screen one alone would take
-    // about as long to decode as a bare window needs to appear. (Decoding
-    // also reads the plugin paths that making the application resets.)
+    // The title buttons' skins. (Decoding reads the plugin paths that making
+    // the application resets.) The full-screen title picture needs no worker:
+    // the build keeps it decoded (ui/theme/picture_pixels.h).
     const ThemeAssets resources = ThemeAssets::from_resources();
-    const PicturePreload title_pictures(resources.load_image,
-                                        {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
-                                         GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
+    const PicturePreload title_pictures(resources.load_image, {GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
+                                                               GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
     register_game_screens(window.host());
     // The first text laid out in a run opens its font face, ~10 ms: here the
     // title buttons' face (22 pt bold, ui/splash/SplashRoot) opens while the
-    // title picture is still decoding, instead of after it.
+    // skins are still decoding, instead of after them.
     // Qt would load a font configuration of its own if the worker's were not
     // ready; waiting for the worker, which has a head start, is sooner.
     font_config.wait();

@@ -11,15 +11,20 @@ CoverPicture::CoverPicture(UiContext& ctx, QWidget* parent) : QWidget(parent), _
 
 void CoverPicture::set_texture_path(const QString& path) {
     _path = path;
-    _image = load_texture(_theme, path);
-    _scaled = QPixmap();
-    update();
+    _take_image(load_texture(_theme, path));
 }
 
 void CoverPicture::set_texture(const QImage& image) {
     _path.clear();
-    _image = image;
+    _take_image(image);
+}
+
+void CoverPicture::_take_image(QImage image) {
+    _image = std::move(image);
     _scaled = QPixmap();
+    // An opaque picture covers every pixel of the widget: what lies beneath
+    // (the window's fill, a page's backdrop) need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent, !_image.isNull() && !_image.hasAlphaChannel());
     update();
 }
 
@@ -39,6 +44,12 @@ void CoverPicture::paintEvent(QPaintEvent*) {
     if (_image.isNull() || size().isEmpty()) return;
     const qreal ratio = devicePixelRatio();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (ratio == 1.0 && _image.size() == pixels && !_image.hasAlphaChannel()) {
+        // An opaque picture of the widget's size is drawn as it is.
+        QPainter p(this);
+        p.drawImage(0, 0, _image);
+        return;
+    }
     if (_scaled.isNull() || _scaled.size() != pixels || _scaled.devicePixelRatio() != ratio) {
         // An opaque picture stays opaque: drawing it is then a plain copy.
         const bool opaque = !_image.hasAlphaChannel();

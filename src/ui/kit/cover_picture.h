@@ -32,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void _take_image(QImage image);
+
     UiTheme& _theme;
     QString _path;
     QImage _image;

@@ -16,6 +16,7 @@
 #include "ui/platform/qt_platform.h"
 #include "ui/theme/control_style.h"
 #include "ui/theme/game_style.h"
+#include "ui/theme/picture_pixels.h"
 
 using namespace UiStyleManager;
 
@@ -31,7 +32,12 @@ constexpr std::array<std::string_view, 4> kSkinPaths = {GameConst::UI_BTN_NORMAL
 
 ThemeAssets ThemeAssets::from_resources() {
     ThemeAssets assets;
-    assets.load_image = [](const std::string& path) { return QImage(asset_resource_path(path)); };
+    assets.load_image = [](const std::string& path) {
+        const QString resource = asset_resource_path(path);
+        // The pictures of the title's first frame are kept decoded as well.
+        if (QImage pixels = picture_from_pixels_resource(resource); !pixels.isNull()) return pixels;
+        return QImage(resource);
+    };
     assets.read_style_text = [](const std::string& path) -> std::optional<std::string> {
         QFile file(asset_resource_path(path));
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
