@@ -23,6 +23,9 @@ public:
     void frame(double delta_seconds);
 
     std::int64_t frame_count() const { return _frame_count; }
+    // True while frame() runs: work raised now is the frame's own (a month
+    // settling), not a player's command.
+    bool in_frame() const { return _in_frame; }
     std::size_t waiting_task_count() const { return _waiting.size(); }
 
 private:
@@ -33,4 +36,5 @@ private:
     std::vector<Task> _waiting;
     std::vector<NamedStep> _steps;
     std::int64_t _frame_count = 0;
+    bool _in_frame = false;
 };

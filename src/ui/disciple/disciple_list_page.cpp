@@ -209,7 +209,7 @@ void DiscipleListPage::fill_options() {
 void DiscipleListPage::connect_controls() {
     if (!_view_signal_connected) {
         if (DiscipleViewModelBase* vm = _ctx.services.DiscipleViewModel.get()) {
-            _view_refresh = vm->view_data_refresh.connect([this] { _refresh_list(); });
+            _view_refresh = vm->view_data_refresh.connect([this] { _on_view_refresh(); });
             _view_signal_connected = true;
         }
     }
@@ -229,6 +229,22 @@ void DiscipleListPage::connect_controls() {
     if (_sort) {
         _control_connections.push_back(connect(_sort, &QPushButton::clicked, this, [this] { on_sort_pressed(); }));
     }
+}
+
+// A month raises the notice twice in its frame (the settlement's close, then
+// the task hall's pass): what the frame itself changed is drawn once, at its
+// end. A player's command is drawn at once.
+void DiscipleListPage::_on_view_refresh() {
+    if (!_ctx.services.game_loop.in_frame()) {
+        _refresh_list();
+        return;
+    }
+    if (_refresh_queued) return;
+    _refresh_queued = true;
+    _ctx.frame_end().defer(this, [this] {
+        _refresh_queued = false;
+        _refresh_list();
+    });
 }
 
 void DiscipleListPage::disconnect_controls() {

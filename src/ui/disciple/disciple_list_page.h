@@ -52,6 +52,7 @@ public:
 
     // Draws the list from the view model's filtered list.
     void _refresh_list();
+    void _on_view_refresh();
     void _refresh_count_label();
     // Enables every button under node, at any depth.
     static void _reset_card_buttons(QWidget* node);
@@ -146,6 +147,8 @@ private:
     int _current_filter_status = -1;
     bool _view_signal_connected = false;
     bool _redraw_pending = false;
+    // A redraw waits for the end of this frame.
+    bool _refresh_queued = false;
     ScopedConnection _view_refresh;
     std::vector<QMetaObject::Connection> _control_connections;
 };
