@@ -209,6 +209,29 @@ TEST_F(ListPageTest, ABulkSettlementThatRemovesAShownDiscipleLeavesNoDanglingRec
     EXPECT_EQ(count_text(p), "当前弟子：38 人");
 }
 
+// The notices a month's own frame raises (the settlement's close, then the
+// task hall's pass) are drawn once, at the end of that frame.
+TEST_F(ListPageTest, TheFramesOwnChangesAreDrawnOnceAtItsEnd) {
+    add_many(5);
+    DiscipleListPage* p = open();
+    int step_runs = 0;
+    world.services.game_loop.add_frame_step("two roster notices", [&](double) {
+        if (step_runs++ > 0) return;
+        add({.name = "甲", .realm = 1});
+        add({.name = "乙", .realm = 1});
+    });
+    world.services.game_loop.frame(1.0 / 60.0);
+    EXPECT_EQ(p->listed().size(), 5u) << "drawn before the end of the frame";
+    ctx.frame_end().run(1.0 / 60.0);
+    EXPECT_EQ(p->listed().size(), 7u);
+    EXPECT_EQ(count_text(p), "当前弟子：7 人");
+    const std::vector<std::string> names = shown_names(p);
+    EXPECT_NE(std::find(names.begin(), names.end(), "甲"), names.end());
+    // Nothing is left queued for the frames after.
+    frame();
+    EXPECT_EQ(p->listed().size(), 7u);
+}
+
 TEST_F(ListPageTest, ADragOnACardIsTheScrollersAndOnlyTheDetailButtonOpensADisciple) {
     add_many(30);
     DiscipleListPage* p = open();
