@@ -194,21 +194,39 @@ Variant TaskHallManagerBase::disciple_to_combat_data(const DiscipleData* d) {
 }
 
 CombatSystemBase::CombatUnit TaskHallManagerBase::disciple_to_combat_unit(const DiscipleData& d) {
-    const std::array<double, 8> v = combat_values(d);
-    CombatSystemBase::CombatUnit unit(d.name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    CombatSystemBase::CombatUnit unit(std::string(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
     unit.martial_list.reserve(d.martial_skills.size());
+    fill_combat_unit(d, unit);
+    return unit;
+}
+
+void TaskHallManagerBase::fill_combat_unit(const DiscipleData& d, CombatSystemBase::CombatUnit& unit) {
+    const std::array<double, 8> v = combat_values(d);
+    unit.name.assign(d.name);
+    unit.hp = unit.max_hp = v[0];
+    unit.mp = unit.max_mp = v[1];
+    unit.atk = v[2];
+    unit.defense = v[3];
+    unit.hit = v[4];
+    unit.dodge = v[5];
+    unit.crit = v[6];
+    unit.crit_eff = v[7];
+    unit.alive = true;
+    std::size_t count = 0;
     for (const auto& entry : d.martial_skills) {
         const auto move = move_of_entry(d, entry);
         if (!move) continue;
-        CombatSystemBase::MartialState state;
-        state.name = std::string(move->name);
+        if (count == unit.martial_list.size()) unit.martial_list.emplace_back();
+        CombatSystemBase::MartialState& state = unit.martial_list[count++];
+        state.id = 0;
+        state.name.assign(move->name);
         state.ratio = move->ratio;
         state.mp_cost = static_cast<double>(move->mp);
         state.cd = move->cd;
+        state.current_cd = 0;
         state.layer = move->layer;
-        unit.martial_list.push_back(std::move(state));
     }
-    return unit;
+    unit.martial_list.resize(count);
 }
 
 double TaskHallManagerBase::combat_power(const Variant& combat_data) {

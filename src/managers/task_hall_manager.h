@@ -79,10 +79,8 @@ public:
     // The idle caches as last refreshed (before that refresh's assignments):
     // idle living disciples of the chore rank, and of the ranks above it,
     // leaving out anyone an assigned task still names.
-    std::int64_t get_idle_zayi_count() const { return static_cast<std::int64_t>(_idle_zayi_sorted.size()); }
-    std::int64_t get_idle_official_count() const {
-        return static_cast<std::int64_t>(_idle_official_sorted.size());
-    }
+    std::int64_t get_idle_zayi_count() const { return static_cast<std::int64_t>(_idle_zayi.size()); }
+    std::int64_t get_idle_official_count() const { return static_cast<std::int64_t>(_idle_official.size()); }
 
     // ---- Enemies, combat data, battles, drops (task_hall_battle.cpp) -------
 
@@ -98,6 +96,10 @@ public:
     // The disciple as a duel's unit: the values and moves of his combat data,
     // without the dictionary.
     static CombatSystemBase::CombatUnit disciple_to_combat_unit(const DiscipleData& d);
+    // The same unit written over `unit`, reusing its storage (the name, the
+    // move list and the moves' names), for a caller that fights one duel
+    // after another.
+    static void fill_combat_unit(const DiscipleData& d, CombatSystemBase::CombatUnit& unit);
     // atk x hp x (1 + crit x 0.01) of one side.
     static double combat_power(const Variant& combat_data);
     // The disciple's chance of winning a task battle, held in 0.1..0.95.
@@ -143,6 +145,49 @@ private:
         std::int64_t count = 0;
     };
 
+    // One idle cache: its disciples in the order the roster lists them, with
+    // what the assignment reads of each side by side, put in order by
+    // contribution (lowest first, the roster's order among equals) only as
+    // far as the assignment reads it: a month's few tasks look at the first
+    // few of thousands. Records are held by plain pointer, filled and read
+    // within one pass inside the roster's bulk mode, where no record leaves
+    // the roster; between passes only the size is kept.
+    class IdleCache {
+    public:
+        struct Entry {
+            std::int64_t contribution;
+            std::size_t at;  // place in the roster's list, for equal contributions
+            DiscipleData* record;
+            int realm;
+            bool taken;  // given a task by this pass
+        };
+
+        // Starts a fill.
+        void clear() {
+            _entries.clear();
+            _ordered = 0;
+        }
+        void add(DiscipleData& d) { _entries.push_back({d.contribution, _entries.size(), &d, d.realm, false}); }
+        // Disciples of the last fill, and of those still held.
+        std::size_t size() const { return _size; }
+        std::size_t held() const { return _entries.size(); }
+        // Ends a fill.
+        void seal() { _size = _entries.size(); }
+        // The k-th disciple in contribution order, k below held().
+        Entry& nth(std::size_t k) {
+            if (k >= _ordered) _order_through(k + 1);
+            return _entries[k];
+        }
+        // Lets go of the records once the pass is done with them.
+        void release() { clear(); }
+
+    private:
+        void _order_through(std::size_t count);
+        std::vector<Entry> _entries;
+        std::size_t _ordered = 0;  // entries before this are in their final place
+        std::size_t _size = 0;
+    };
+
     // A chore: task type "zayi", or a record without a type; anything else is
     // a battle task.
     static bool _is_chore(const Variant& t);
@@ -177,8 +222,11 @@ private:
     std::int64_t _task_id_counter = 0;
     std::int64_t _task_hall_level = 1;
     std::vector<RealmBucket> _realm_distribution;
-    std::vector<DisciplePtr> _idle_zayi_sorted;
-    std::vector<DisciplePtr> _idle_official_sorted;
+    // The distribution entry of each realm from 0 up, -1 for a realm no
+    // entry holds: the refresh looks a realm up for every idle disciple.
+    std::vector<int> _bucket_of_realm;
+    IdleCache _idle_zayi;
+    IdleCache _idle_official;
     // True while the finished tasks are being settled.
     bool _settling_finished = false;
     ScopedConnection _month_connection;

@@ -51,6 +51,18 @@ void TaskHallManagerBase::start() {
     for (const auto& range : GameData::TASK_CONFIG().battle_realm_ranges) {
         _realm_distribution.push_back({range.min_realm, range.max_realm, 0});
     }
+    // The realms the game gives out (and a little more); anything above is
+    // looked up entry by entry.
+    constexpr std::int64_t kTabledRealms = 256;
+    _bucket_of_realm.assign(static_cast<std::size_t>(kTabledRealms), -1);
+    for (std::int64_t realm = 0; realm < kTabledRealms; ++realm) {
+        for (std::size_t i = 0; i < _realm_distribution.size(); ++i) {
+            if (realm >= _realm_distribution[i].min_realm && realm <= _realm_distribution[i].max_realm) {
+                _bucket_of_realm[static_cast<std::size_t>(realm)] = static_cast<int>(i);
+                break;
+            }
+        }
+    }
     if (auto* clock = _services.GameTimeManager.get()) {
         _month_connection = clock->month_changed.connect(
             [this](std::int64_t total_months, double delta_months) { on_month_changed(total_months, delta_months); });

@@ -2,6 +2,7 @@
 // the idle caches and the assignment of idle disciples.
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -162,73 +163,83 @@ void TaskHallManagerBase::_settle_finished_tasks() {
 // Idle caches and assignment.
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// One idle cache while it is filled: the records in roster order with their
-// contributions beside them, read while the record is at hand.
-struct CacheFill {
-    struct Key {
-        std::int64_t contribution;
-        std::size_t at;
+// Orders the entries a stretch at a time: each stretch at least doubles
+// what is in order, so a search that reads deep into the cache sorts it about
+// once, and one that reads the first few sorts next to nothing. The place in
+// the roster's list breaks ties, which keeps every key distinct: the
+// stretches come out exactly as a stable sort of the whole cache would.
+void TaskHallManagerBase::IdleCache::_order_through(std::size_t count) {
+    constexpr std::size_t kFirstStretch = 32;
+    auto before = [](const Entry& a, const Entry& b) {
+        return a.contribution < b.contribution || (a.contribution == b.contribution && a.at < b.at);
     };
-    std::vector<TaskHallManagerBase::DisciplePtr>& list;
-    std::vector<Key> keys;
-
-    void add(const TaskHallManagerBase::DisciplePtr& d) {
-        keys.push_back({d->contribution, list.size()});
-        list.push_back(d);
+    const std::size_t total = _entries.size();
+    const std::size_t want = std::max({count, 2 * _ordered, kFirstStretch});
+    const auto first = _entries.begin() + static_cast<std::ptrdiff_t>(_ordered);
+    // Past a quarter of what is left, a whole sort is cheaper than a
+    // selection.
+    if (want >= total || 4 * (want - _ordered) >= total - _ordered) {
+        std::sort(first, _entries.end(), before);
+        _ordered = total;
+        return;
     }
-    // By contribution, lowest first, keeping the roster order among equals.
-    void sort() {
-        auto lower = [](const Key& a, const Key& b) { return a.contribution < b.contribution; };
-        if (std::is_sorted(keys.begin(), keys.end(), lower)) return;
-        std::stable_sort(keys.begin(), keys.end(), lower);
-        std::vector<TaskHallManagerBase::DisciplePtr> sorted;
-        sorted.reserve(list.size());
-        for (const Key& k : keys) sorted.push_back(std::move(list[k.at]));
-        list = std::move(sorted);
-    }
-};
-
-}  // namespace
+    std::partial_sort(first, _entries.begin() + static_cast<std::ptrdiff_t>(want), _entries.end(), before);
+    _ordered = want;
+}
 
 void TaskHallManagerBase::_refresh_idle_caches() {
-    _idle_zayi_sorted.clear();
-    _idle_official_sorted.clear();
+    _idle_zayi.clear();
+    _idle_official.clear();
     for (auto& bucket : _realm_distribution) bucket.count = 0;
     const auto* roster = _services.DiscipleManager.get();
-    if (roster == nullptr) return;
+    if (roster == nullptr) {
+        _idle_zayi.seal();
+        _idle_official.seal();
+        return;
+    }
 
     // Idle in the roster but still named on a task (recalled from it): not
     // the hall's to send out again until that task is over. The pool is
-    // short; its ids are looked up in a sorted list.
+    // short; its ids are looked up in a sorted list, behind a bit per id
+    // modulo 1024 that turns nearly every idle disciple away at once.
     std::vector<std::int64_t> named;
+    std::array<std::uint64_t, 16> named_bits{};
+    auto bit_of = [](std::int64_t id) { return static_cast<std::uint64_t>(id) & 1023u; };
     for (const auto& task : _task_pool) {
         const std::int64_t id = assigned_id(task);
-        if (id >= 0) named.push_back(id);
+        if (id < 0) continue;
+        named.push_back(id);
+        named_bits[bit_of(id) >> 6] |= std::uint64_t{1} << (bit_of(id) & 63u);
     }
     std::sort(named.begin(), named.end());
+    auto is_named = [&](std::int64_t id) {
+        if ((named_bits[bit_of(id) >> 6] >> (bit_of(id) & 63u) & 1u) == 0) return false;
+        return std::binary_search(named.begin(), named.end(), id);
+    };
+    auto bucket_of = [this](int realm) -> RealmBucket* {
+        if (realm >= 0 && static_cast<std::size_t>(realm) < _bucket_of_realm.size()) {
+            const int at = _bucket_of_realm[static_cast<std::size_t>(realm)];
+            return at < 0 ? nullptr : &_realm_distribution[static_cast<std::size_t>(at)];
+        }
+        for (auto& bucket : _realm_distribution) {
+            if (realm >= bucket.min_realm && realm <= bucket.max_realm) return &bucket;
+        }
+        return nullptr;
+    };
 
     // The idle straight from the roster's index, without a copy of the list:
     // filling the caches changes no status.
-    CacheFill zayi{_idle_zayi_sorted, {}};
-    CacheFill official{_idle_official_sorted, {}};
     roster->for_each_available(GS::IDLE, [&](const DisciplePtr& d) {
-        if (!d || d->is_dead || std::binary_search(named.begin(), named.end(), d->id)) return;
+        if (!d || d->is_dead || is_named(d->id)) return;
         if (d->rank == GameData::DISCIPLE_RANK::ZAYI) {
-            zayi.add(d);
+            _idle_zayi.add(*d);
             return;
         }
-        for (auto& bucket : _realm_distribution) {
-            if (d->realm >= bucket.min_realm && d->realm <= bucket.max_realm) {
-                bucket.count += 1;
-                break;
-            }
-        }
-        official.add(d);
+        if (RealmBucket* bucket = bucket_of(d->realm)) bucket->count += 1;
+        _idle_official.add(*d);
     });
-    zayi.sort();
-    official.sort();
+    _idle_zayi.seal();
+    _idle_official.seal();
 }
 
 void TaskHallManagerBase::_assign_idle_disciples() {
@@ -250,46 +261,31 @@ void TaskHallManagerBase::_assign_idle_disciples() {
     std::stable_sort(battles.begin(), battles.end(),
                      [](const Battle& a, const Battle& b) { return a.realm_req > b.realm_req; });
 
-    // Only a living disciple who is still idle is sent.
-    auto available = [](const DisciplePtr& d) { return d && !d->is_dead && d->disciple_status == GS::IDLE; };
+    // Only a living disciple who is still idle is sent. The assignment runs
+    // in the roster's bulk mode, so nobody else changes a record meanwhile.
+    auto available = [](const DiscipleData& d) { return !d.is_dead && d.disciple_status == GS::IDLE; };
 
     // Each task takes the first disciple in cache order who is free for it;
     // everyone before the first one not yet given a task is taken, so the
     // search starts there.
-    std::vector<bool> zayi_used(_idle_zayi_sorted.size(), false);
+    auto give_out = [&](IdleCache& cache, std::size_t task_at, std::int64_t realm_req, std::size_t& first_free) {
+        const std::size_t held = cache.held();
+        while (first_free < held && cache.nth(first_free).taken) ++first_free;
+        for (std::size_t k = first_free; k < held; ++k) {
+            IdleCache::Entry& e = cache.nth(k);
+            if (e.taken || e.realm < realm_req || !available(*e.record)) continue;
+            e.taken = true;
+            _give_task(_task_pool[task_at], *e.record);
+            return;
+        }
+    };
     std::size_t zayi_first_free = 0;
-    for (std::size_t idx : chores) {
-        while (zayi_first_free < zayi_used.size() && zayi_used[zayi_first_free]) ++zayi_first_free;
-        for (std::size_t k = zayi_first_free; k < _idle_zayi_sorted.size(); ++k) {
-            if (zayi_used[k] || !available(_idle_zayi_sorted[k])) continue;
-            zayi_used[k] = true;
-            _give_task(_task_pool[idx], *_idle_zayi_sorted[k]);
-            break;
-        }
-    }
-    if (battles.empty()) return;
-
-    // The realms side by side: a hard task may pass over most of the cache.
-    // The assignment runs in the roster's bulk mode, so no one else changes a
-    // realm while it runs.
-    std::vector<std::int64_t> realms;
-    realms.reserve(_idle_official_sorted.size());
-    for (const DisciplePtr& d : _idle_official_sorted) realms.push_back(d ? d->realm : 0);
-    std::vector<bool> official_used(_idle_official_sorted.size(), false);
+    for (std::size_t idx : chores) give_out(_idle_zayi, idx, std::numeric_limits<std::int64_t>::min(), zayi_first_free);
     std::size_t official_first_free = 0;
-    for (const Battle& battle : battles) {
-        while (official_first_free < official_used.size() && official_used[official_first_free]) {
-            ++official_first_free;
-        }
-        for (std::size_t k = official_first_free; k < _idle_official_sorted.size(); ++k) {
-            if (official_used[k] || realms[k] < battle.realm_req) continue;
-            const DisciplePtr& d = _idle_official_sorted[k];
-            if (!available(d)) continue;
-            official_used[k] = true;
-            _give_task(_task_pool[battle.at], *d);
-            break;
-        }
-    }
+    for (const Battle& battle : battles) give_out(_idle_official, battle.at, battle.realm_req, official_first_free);
+
+    _idle_zayi.release();
+    _idle_official.release();
 }
 
 void TaskHallManagerBase::_give_task(Variant& task, const DiscipleData& d) {

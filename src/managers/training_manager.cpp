@@ -44,8 +44,9 @@ void TrainingManagerBase::_train_disciple(DiscipleData& d) {
         // The unit straight from the numbers: the trip only needs to know who
         // won. The bandit (realm and rank alike, with his one move) is remade
         // by the resolver in the unit it keeps for him.
-        CombatSystemBase::CombatUnit me = TaskHallManagerBase::disciple_to_combat_unit(d);
-        const auto outcome = _services.CombatSystem->fight_plain_enemy(me, BANDIT_NAME, d.realm, BANDIT_MAX_ROUNDS);
+        TaskHallManagerBase::fill_combat_unit(d, _trainee);
+        const auto outcome =
+            _services.CombatSystem->fight_plain_enemy(_trainee, BANDIT_NAME, d.realm, BANDIT_MAX_ROUNDS);
         // A draw at the round limit is no way home either.
         if (!outcome.attacker_won) return;
     }

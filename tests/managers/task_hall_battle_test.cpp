@@ -164,6 +164,26 @@ TEST_F(TaskHallTest, DiscipleMovesComeFromTheCatalogueOrTheLibrary) {
     // The duel's unit carries the same values and moves, without the dictionary.
     EXPECT_EQ(TaskHallManagerBase::disciple_to_combat_unit(*d), CombatSystemBase::make_unit(data));
 
+    // A unit reused after a duel of someone with more moves keeps nothing of
+    // it: no third move, no health, mana or cool-down from that duel.
+    auto other = add(2, GR::NEI_MEN, 40);
+    other->martial_skills = entries_of(SkillKind::martial, Variant::array({
+        {{"id", 2.0}, {"layer", 2.0}},
+        {{"id", "martial_metal_fan"}, {"layer", 1}},
+        {{"id", "martial_metal_fan"}, {"layer", 0}},
+    }));
+    CombatSystemBase::CombatUnit reused = TaskHallManagerBase::disciple_to_combat_unit(*other);
+    ASSERT_EQ(reused.martial_list.size(), 3u);
+    reused.hp = -3.0;
+    reused.mp = 0.0;
+    reused.alive = false;
+    for (auto& m : reused.martial_list) {
+        m.current_cd = 4;
+        m.id = 9;
+    }
+    TaskHallManagerBase::fill_combat_unit(*d, reused);
+    EXPECT_EQ(reused, TaskHallManagerBase::disciple_to_combat_unit(*d));
+
     // Through the save text the layer comes back as a real.
     d->martial_skills = entries_of(SkillKind::martial, Variant::array({{{"id", "martial_metal_fan"}, {"layer", 3}, {"exp", 0.0}}}));
     const auto text = to_json_text(d->to_dict());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,58 @@ TEST_F(TaskHallTest, BattleTasksPassOverLowRealmsAndTakenDisciplesInContribution
     EXPECT_EQ(assignee("c24"), 4);
     EXPECT_EQ(assignee("d5"), 1);
     EXPECT_EQ(hall.get_idle_official_count(), 5);
+}
+
+TEST_F(TaskHallTest, ManyTasksAmongManyIdleGoOutInContributionOrderWithTiesInRosterOrder) {
+    // Few distinct contributions, so that most disciples tie; enough tasks
+    // that the search reads deep into both caches.
+    constexpr int kEach = 300;
+    struct Idle {
+        std::int64_t id;
+        std::int64_t contribution;
+        int realm;
+    };
+    std::vector<Idle> chore_rank;
+    std::vector<Idle> higher;
+    for (int i = 0; i < 2 * kEach; ++i) {
+        const std::int64_t id = i + 1;
+        const std::int64_t contribution = (i * 37 % 11) * 5;
+        const int realm = i * 13 % 66;  // nobody reaches the hardest tasks
+        const bool chores = i % 2 == 0;
+        add(id, chores ? GR::ZAYI : GR::WAI_MEN + i % 4, realm, contribution);
+        (chores ? chore_rank : higher).push_back({id, contribution, realm});
+    }
+    std::vector<Variant> tasks;
+    for (int k = 0; k < 150; ++k) tasks.push_back(chore("c" + std::to_string(k)));
+    for (int k = 0; k < 150; ++k) tasks.push_back(battle("b" + std::to_string(k), k * 17 % 70, 2, 1));
+    load_pool(5, tasks);
+
+    // What the assignment must come to: each list by contribution, the
+    // roster's order among equals; the chores in pool order, the battle tasks
+    // hardest first, each to the first one left who reaches its realm.
+    auto by_contribution = [](std::vector<Idle>& list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Idle& a, const Idle& b) { return a.contribution < b.contribution; });
+    };
+    by_contribution(chore_rank);
+    by_contribution(higher);
+    for (int k = 0; k < 150; ++k) EXPECT_EQ(assignee("c" + std::to_string(k)), chore_rank[k].id) << "chore " << k;
+    std::vector<int> hardest_first(150);
+    for (int k = 0; k < 150; ++k) hardest_first[k] = k;
+    std::stable_sort(hardest_first.begin(), hardest_first.end(), [](int a, int b) { return a * 17 % 70 > b * 17 % 70; });
+    std::vector<bool> taken(higher.size(), false);
+    for (int k : hardest_first) {
+        std::int64_t expected = -1;
+        for (std::size_t j = 0; j < higher.size(); ++j) {
+            if (taken[j] || higher[j].realm < k * 17 % 70) continue;
+            taken[j] = true;
+            expected = higher[j].id;
+            break;
+        }
+        EXPECT_EQ(assignee("b" + std::to_string(k)), expected) << "battle " << k;
+    }
+    EXPECT_EQ(hall.get_idle_zayi_count(), kEach);
+    EXPECT_EQ(hall.get_idle_official_count(), kEach);
 }
 
 TEST_F(TaskHallTest, SkipSettlesTheWholeSpanInOnePass) {
