@@ -232,8 +232,9 @@ void DiscipleListPage::connect_controls() {
 }
 
 // A month raises the notice twice in its frame (the settlement's close, then
-// the task hall's pass): what the frame itself changed is drawn once, at its
-// end. A player's command is drawn at once.
+// the task hall's pass), and that frame already carries the month: what the
+// frame itself changed is drawn once, in the frame after it. A player's
+// command is drawn at once.
 void DiscipleListPage::_on_view_refresh() {
     if (!_ctx.services.game_loop.in_frame()) {
         _refresh_list();
@@ -241,9 +242,9 @@ void DiscipleListPage::_on_view_refresh() {
     }
     if (_refresh_queued) return;
     _refresh_queued = true;
-    _ctx.frame_end().defer(this, [this] {
-        _refresh_queued = false;
-        _refresh_list();
+    QPointer<DiscipleListPage> self(this);
+    _ctx.services.game_loop.wait_next_frame([self] {
+        if (self && self->_refresh_queued) self->_refresh_list();
     });
 }
 
@@ -298,6 +299,9 @@ bool DiscipleListPage::card_pressed() const {
 }
 
 void DiscipleListPage::_refresh_list() {
+    // Whatever this draws, a redraw still queued for the next frame would
+    // draw again.
+    _refresh_queued = false;
     DiscipleViewModelBase* vm = _ctx.services.DiscipleViewModel.get();
     if (!_list || !vm) return;
     // Out of sight (another page is shown): nothing to draw; showing the

@@ -210,8 +210,9 @@ TEST_F(ListPageTest, ABulkSettlementThatRemovesAShownDiscipleLeavesNoDanglingRec
 }
 
 // The notices a month's own frame raises (the settlement's close, then the
-// task hall's pass) are drawn once, at the end of that frame.
-TEST_F(ListPageTest, TheFramesOwnChangesAreDrawnOnceAtItsEnd) {
+// task hall's pass) are drawn once, in the frame after: the month's frame
+// carries the month.
+TEST_F(ListPageTest, TheFramesOwnChangesAreDrawnOnceInTheFrameAfter) {
     add_many(5);
     DiscipleListPage* p = open();
     int step_runs = 0;
@@ -220,16 +221,23 @@ TEST_F(ListPageTest, TheFramesOwnChangesAreDrawnOnceAtItsEnd) {
         add({.name = "甲", .realm = 1});
         add({.name = "乙", .realm = 1});
     });
-    world.services.game_loop.frame(1.0 / 60.0);
-    EXPECT_EQ(p->listed().size(), 5u) << "drawn before the end of the frame";
-    ctx.frame_end().run(1.0 / 60.0);
+    frame();
+    EXPECT_EQ(p->listed().size(), 5u) << "drawn in the month's own frame";
+    EXPECT_EQ(count_text(p), "当前弟子：5 人");
+    frame();
     EXPECT_EQ(p->listed().size(), 7u);
     EXPECT_EQ(count_text(p), "当前弟子：7 人");
     const std::vector<std::string> names = shown_names(p);
     EXPECT_NE(std::find(names.begin(), names.end(), "甲"), names.end());
-    // Nothing is left queued for the frames after.
+
+    // A command meanwhile draws at once, and the queued redraw then has
+    // nothing left to do.
+    step_runs = 0;
     frame();
     EXPECT_EQ(p->listed().size(), 7u);
+    add({.name = "丙", .realm = 1});
+    EXPECT_EQ(p->listed().size(), 10u);
+    EXPECT_FALSE(p->redraw_pending());
 }
 
 TEST_F(ListPageTest, ADragOnACardIsTheScrollersAndOnlyTheDetailButtonOpensADisciple) {
