@@ -189,40 +189,49 @@ void DiscipleManagerBase::_index_move(Index& index, int old_key, int new_key, co
 
 namespace {
 
-// Rewrites an index's lists in place, record by record in roster order: a
-// list that already holds the record at that place is left as it is, so a
-// month whose roster barely moved copies (and counts references of) almost
-// nothing. Keys 0..kDirectKeys-1 (every status and rank the game sets) are
-// found without a tree search.
+// Rewrites an index's lists record by record in roster order. Each new list
+// is made beside the old one: a record still in the same key is moved over
+// from the old list, so its reference count (which lives far from the list,
+// beside the record) is never touched; only a record new to the key is
+// copied. A record that left the key since the last rebuild is passed over
+// in the old list. One status change thus costs one copy, not a rewrite of
+// every place after it. Keys 0..kDirectKeys-1 (every status and rank the
+// game sets) are found without a tree search.
 class IndexRewrite {
 public:
     using List = DiscipleManagerBase::DiscipleList;
     using Index = std::map<int, List>;
 
-    explicit IndexRewrite(Index& index) : _index(index) {}
+    IndexRewrite(Index& index, int DiscipleData::*key) : _index(index), _key(key) {}
 
-    void put(int key, const DiscipleManagerBase::DisciplePtr& d) {
+    void put(const DiscipleManagerBase::DisciplePtr& d) {
+        const int key = (*d).*_key;
         Slot& slot = _slot(key);
-        List& list = *slot.list;
-        if (slot.at < list.size()) {
-            if (list[slot.at] != d) list[slot.at] = d;
-        } else {
-            list.push_back(d);
+        List& old = *slot.list;
+        // Whatever left this key since the last rebuild is passed over; a
+        // record that is still here comes later in the roster, so d is new.
+        while (slot.read < old.size() && old[slot.read] != d) {
+            const DiscipleData* o = old[slot.read].get();
+            if (o != nullptr && o->*_key == key) break;
+            ++slot.read;
         }
-        ++slot.at;
+        if (slot.read < old.size() && old[slot.read] == d) {
+            slot.fresh.push_back(std::move(old[slot.read++]));
+        } else {
+            slot.fresh.push_back(d);
+        }
     }
 
-    // Drops what is left past each list's new end, and the keys no record
-    // holds any more.
+    // Puts the new lists in place, and drops the keys no record holds any
+    // more.
     void finish() {
         for (auto it = _index.begin(); it != _index.end();) {
-            const Slot* slot = _find(it->first);
-            const std::size_t used = slot != nullptr ? slot->at : 0;
-            if (used == 0) {
+            Slot* slot = _find(it->first);
+            if (slot == nullptr || slot->fresh.empty()) {
                 it = _index.erase(it);
                 continue;
             }
-            it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(used), it->second.end());
+            it->second.swap(slot->fresh);
             ++it;
         }
     }
@@ -231,23 +240,22 @@ private:
     static constexpr int kDirectKeys = 16;
     struct Slot {
         List* list = nullptr;
-        std::size_t at = 0;
+        std::size_t read = 0;
+        List fresh;
     };
 
     Slot& _slot(int key) {
-        if (key >= 0 && key < kDirectKeys) {
-            Slot& slot = _direct[static_cast<std::size_t>(key)];
-            if (slot.list == nullptr) slot.list = &_index[key];
-            return slot;
+        Slot& slot = key >= 0 && key < kDirectKeys ? _direct[static_cast<std::size_t>(key)] : _other[key];
+        if (slot.list == nullptr) {
+            slot.list = &_index[key];
+            slot.fresh.reserve(slot.list->size() + 16);
         }
-        Slot& slot = _other[key];
-        if (slot.list == nullptr) slot.list = &_index[key];
         return slot;
     }
 
-    const Slot* _find(int key) const {
+    Slot* _find(int key) {
         if (key >= 0 && key < kDirectKeys) {
-            const Slot& slot = _direct[static_cast<std::size_t>(key)];
+            Slot& slot = _direct[static_cast<std::size_t>(key)];
             return slot.list != nullptr ? &slot : nullptr;
         }
         const auto it = _other.find(key);
@@ -255,6 +263,7 @@ private:
     }
 
     Index& _index;
+    int DiscipleData::*_key;
     std::array<Slot, kDirectKeys> _direct{};
     std::map<int, Slot> _other;
 };
@@ -262,8 +271,8 @@ private:
 }  // namespace
 
 void DiscipleManagerBase::_rebuild_indexes() {
-    IndexRewrite status(_status_index);
-    IndexRewrite rank(_rank_index);
+    IndexRewrite status(_status_index, &DiscipleData::disciple_status);
+    IndexRewrite rank(_rank_index, &DiscipleData::rank);
     // The walk also takes the ranks for the rank check that the notice after
     // it runs, and the places where a rank may have changed since the last
     // check: that check then reads only those.
@@ -274,8 +283,8 @@ void DiscipleManagerBase::_rebuild_indexes() {
     for (std::size_t i = 0; i < disciples.size(); ++i) {
         if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
         const auto& d = disciples[i];
-        status.put(d->disciple_status, d);
-        rank.put(d->rank, d);
+        status.put(d);
+        rank.put(d);
         now.push_back({d->id, d->rank});
         if (d->is_dead) continue;
         if (i < _rank_seen.size() && _rank_seen[i].id == d->id && _rank_seen[i].rank == d->rank) continue;

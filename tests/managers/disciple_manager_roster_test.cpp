@@ -330,6 +330,48 @@ TEST_F(RosterTest, TheRebuildPutsEveryListBackInRosterOrder) {
     EXPECT_EQ(visited, ids(roster.get_idle_disciples()));
 }
 
+// Months of many changes at once: statuses and ranks written by setters and
+// directly, deaths and newcomers, the same record moved away and back. After
+// each rebuild every list is exactly the roster's records of that key, in
+// roster order.
+TEST_F(RosterTest, EveryRebuildListsEachKeyInRosterOrder) {
+    for (std::int64_t id = 1; id <= 120; ++id) add(id);
+    std::int64_t next_id = 121;
+    std::uint64_t draw = 12345;
+    auto roll = [&draw](std::uint64_t n) {
+        draw = draw * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (draw >> 33) % n;
+    };
+    const int statuses[] = {GS::IDLE, GS::TASK, GS::TRAINING, GS::HEAL};
+    for (int month = 0; month < 8; ++month) {
+        roster.start_bulk_settle();
+        for (int change = 0; change < 25; ++change) {
+            const auto& all = roster.get_all();
+            const DiscipleManagerBase::DisciplePtr d = all[roll(all.size())];
+            switch (roll(5)) {
+                case 0: roster.set_disciple_status(d->id, statuses[roll(4)]); break;
+                case 1: d->disciple_status = statuses[roll(4)]; break;
+                case 2: d->rank = static_cast<int>(roll(4)); break;
+                case 3: roster.kick_out_disciple(d->id); break;
+                default: add(next_id++, "新人", static_cast<int>(roll(3))); break;
+            }
+        }
+        roster.end_bulk_settle();
+        for (const int status : statuses) {
+            std::vector<std::int64_t> want;
+            for (const auto& d : roster.get_all())
+                if (!d->is_fallen() && d->disciple_status == status) want.push_back(d->id);
+            EXPECT_EQ(ids(roster.get_available_disciples(status)), want) << "month " << month << " status " << status;
+        }
+        for (int rank = 0; rank < 4; ++rank) {
+            std::vector<std::int64_t> want;
+            for (const auto& d : roster.get_all())
+                if (!d->is_fallen() && d->rank == rank) want.push_back(d->id);
+            EXPECT_EQ(ids(roster.get_disciples_by_rank(rank)), want) << "month " << month << " rank " << rank;
+        }
+    }
+}
+
 TEST_F(RosterTest, StatusAndDeathAlwaysAgree) {
     auto d = add(1);
     EXPECT_TRUE(roster.set_disciple_status(1, GS::DEAD));
