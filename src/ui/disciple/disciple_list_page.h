@@ -52,7 +52,6 @@ public:
 
     // Draws the list from the view model's filtered list.
     void _refresh_list();
-    void _on_view_refresh();
     void _refresh_count_label();
     // Enables every button under node, at any depth.
     static void _reset_card_buttons(QWidget* node);
@@ -93,6 +92,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The view model's notice: drawn at once, or in the next frame when the
+    // frame itself raised it.
+    void _on_view_refresh();
     void bind_controls();
     void update_tree_state(QEvent::Type why);
     void enter_tree();
@@ -147,7 +149,7 @@ private:
     int _current_filter_status = -1;
     bool _view_signal_connected = false;
     bool _redraw_pending = false;
-    // A redraw waits for the end of this frame.
+    // A redraw waits for the next frame.
     bool _refresh_queued = false;
     ScopedConnection _view_refresh;
     std::vector<QMetaObject::Connection> _control_connections;
