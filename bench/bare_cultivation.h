@@ -98,8 +98,10 @@ inline int bare_month(std::vector<DiscipleData>& records, const std::vector<Bare
 
 // ---------------------------------------------------------------------------
 // The same month over one compact array: per disciple only the fields the
-// month reads and writes, its skills inline (176 bytes), walked in order.
-// This is the floor of the cultivation's own loop.
+// month reads and writes, its skills inline (192 bytes), walked in order,
+// with the same multiplications (the rank's and the dwelling's factors are
+// fields here, looked up beforehand). This is the floor of the cultivation's
+// own loop.
 // ---------------------------------------------------------------------------
 
 struct CompactSkill {
@@ -113,13 +115,16 @@ struct CompactDisciple {
     double lifespan;
     double cultivation_exp;
     double comprehension;
-    double gain;  // speed x comprehension factor x rank bonus x dwelling
+    double speed_x_comprehension;  // final speed x (1 + final comprehension / 100)
+    double rank_bonus;
+    double dwelling;
     std::int64_t cap;
     bool is_dead;
     std::uint8_t masters;
     std::uint8_t martials;
     CompactSkill skills[8];  // the master skills, then the martial ones
 };
+static_assert(sizeof(CompactDisciple) == 192);
 
 inline std::vector<CompactDisciple> compact_roster(const std::vector<DiscipleData>& records,
                                                    const std::vector<BareInputs>& inputs) {
@@ -132,7 +137,9 @@ inline std::vector<CompactDisciple> compact_roster(const std::vector<DiscipleDat
         c.lifespan = d.lifespan;
         c.cultivation_exp = d.cultivation_exp;
         c.comprehension = d.comprehension;
-        c.gain = b.speed * b.comprehension_factor * b.rank_bonus * b.dwelling;
+        c.speed_x_comprehension = b.speed * b.comprehension_factor;
+        c.rank_bonus = b.rank_bonus;
+        c.dwelling = b.dwelling;
         c.cap = b.cap;
         c.is_dead = d.is_dead;
         std::size_t k = 0;
@@ -166,7 +173,7 @@ inline int compact_month(std::vector<CompactDisciple>& roster, double months) {
     for (CompactDisciple& c : roster) {
         if (c.is_dead) continue;
         c.lifespan -= months / 12.0;
-        c.cultivation_exp += c.gain * months;
+        c.cultivation_exp += c.speed_x_comprehension * c.rank_bonus * c.dwelling * months;
         if (c.cultivation_exp >= static_cast<double>(c.cap)) ++events;
         const double master_gain = 5.0 * (1.0 + c.comprehension / 50.0) * months;
         for (int k = 0; k < c.masters; ++k) compact_train(c.skills[k], master_gain);

@@ -344,7 +344,7 @@ void DiscipleData::write_json(JsonTextWriter& out) const {
         for (const auto& e : entries) {
             out.begin_object();
             out.key("id");
-            out.value(e.from_library ? Variant(e.library_id) : Variant(e.catalogue_id));
+            out.value(e.from_library ? Variant(e.library_id) : Variant(e.catalogue_id()));
             out.key("layer");
             out.value(e.layer);
             out.key("exp");

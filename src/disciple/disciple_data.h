@@ -33,13 +33,13 @@ struct TalentEntry {
 // a non-owning pointer, and a null pointer (or a null service) means the
 // service is absent.
 struct alignas(64) DiscipleData {
-    // The fields lie in the order of the month's reads, placed on cache lines
-    // of their own: the roster is far larger than the cache, and a
-    // disciple's month then touches a few lines close together -- the first
-    // (with the size of the residence uid), the uid's text for one who lives
-    // in a residence, and the first entries of each of his skill lists.
+    // The fields the month reads lie first, in the order it reads them, on
+    // the record's first five cache lines: the roster is far larger than the
+    // cache, and a disciple's month then reads one short run of memory (the
+    // fields, the size of the residence uid, both skill lists with their
+    // first entries inside them) instead of lines scattered over the record.
 
-    // ---- What the month reads: the first line ----
+    // ---- What the month reads ----
     int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
     int realm = 0;                             // major realm base plus layer, 0..69
     int disciple_status = GameData::DISCIPLE_STATUS::IDLE;
@@ -66,13 +66,12 @@ public:
     std::int64_t id = 0;
     std::int64_t contribution = 0;
     std::int64_t injury_cooldown = 0;  // months of healing left
-    // ---- The skill lists, each starting a line: the header and the hot
-    // first half of an entry share a line, so do the next entries ----
-    alignas(64) SkillEntries learned_skills;  // master skills
-    // The pavilion's walk reads these beside the lists.
+    // ---- The skill lists, their first entries inside them ----
+    SkillEntries learned_skills;  // master skills
+    SkillEntries martial_skills;
+    // The pavilion's walk reads these after the lists.
     StudyMap studying_master;   // catalogue id -> study experience
     StudyMap studying_martial;  // catalogue id -> study experience
-    alignas(64) SkillEntries martial_skills;
 
     // Longest healing a save may ask for; anything above is a damaged file.
     static constexpr std::int64_t MAX_INJURY_COOLDOWN = 1200;

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <iterator>
+#include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "common/tool_utils.h"
+#include "common/warning.h"
 #include "data/game_data_skills.h"
 #include "data/table.h"
 
@@ -15,7 +21,9 @@ namespace {
 
 template <class Rows, class Id>
 int row_index(const Rows& rows, std::string_view id, Id row_id) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    // An entry keeps its row in 16 bits; the catalogues hold a few dozen.
+    const std::size_t count = std::min<std::size_t>(rows.size(), INT16_MAX);
+    for (std::size_t i = 0; i < count; ++i) {
         if (rows[i].*row_id == id) return static_cast<int>(i);
     }
     return -1;
@@ -44,13 +52,71 @@ double saved_exp(const Variant& entry) {
     return std::isfinite(exp) && exp > 0.0 ? exp : 0.0;
 }
 
+// Every catalogue id an entry has held, each kept once for the life of the
+// process, so that an entry names its id by a small number: the catalogue's
+// few dozen, and whatever unknown ids saves brought. Place 0 is the empty
+// id. Reading a text takes no lock (the month and the save read many); the
+// texts lie in blocks that never move once published.
+class KeptIds {
+public:
+    static KeptIds& instance() {
+        static KeptIds ids;
+        return ids;
+    }
+
+    std::uint32_t place_of(std::string_view id) {
+        if (id.empty()) return 0;
+        const std::lock_guard lock(_mutex);
+        if (const auto it = _places.find(id); it != _places.end()) return it->second;
+        const std::size_t place = _count;
+        if (place >= BLOCK * BLOCKS) {
+            push_warning("too many distinct skill ids; \"" + std::string(id) + "\" is kept as an empty id");
+            return 0;
+        }
+        std::string* block = _blocks[place / BLOCK].load(std::memory_order_relaxed);
+        if (block == nullptr) {
+            _owned.push_back(std::make_unique<std::string[]>(BLOCK));
+            block = _owned.back().get();
+            _blocks[place / BLOCK].store(block, std::memory_order_release);
+        }
+        std::string& kept = block[place % BLOCK];
+        kept = id;
+        _places.emplace(kept, static_cast<std::uint32_t>(place));
+        ++_count;
+        return static_cast<std::uint32_t>(place);
+    }
+
+    // A place handed out by place_of (an entry's own).
+    const std::string& text(std::uint32_t place) const {
+        const std::string* block = _blocks[place / BLOCK].load(std::memory_order_acquire);
+        return block != nullptr ? block[place % BLOCK] : _empty;
+    }
+
+private:
+    static constexpr std::size_t BLOCK = 1024;
+    static constexpr std::size_t BLOCKS = 4096;
+
+    KeptIds() {
+        _owned.push_back(std::make_unique<std::string[]>(BLOCK));
+        _blocks[0].store(_owned.back().get(), std::memory_order_release);
+        _count = 1;
+    }
+
+    std::mutex _mutex;
+    std::array<std::atomic<std::string*>, BLOCKS> _blocks{};
+    std::vector<std::unique_ptr<std::string[]>> _owned;
+    std::size_t _count = 0;
+    std::unordered_map<std::string_view, std::uint32_t> _places;
+    const std::string _empty;
+};
+
 }  // namespace
 
-SkillEntry SkillEntry::catalogue(SkillKind kind, std::string id, std::int64_t layer, double exp) {
+SkillEntry SkillEntry::catalogue(SkillKind kind, std::string_view id, std::int64_t layer, double exp) {
     SkillEntry e;
-    e.row = catalogue_row(kind, id);
+    e.row = static_cast<std::int16_t>(catalogue_row(kind, id));
     e.grade = catalogue_grade(kind, e.row);
-    e.catalogue_id = std::move(id);
+    e._id_place = KeptIds::instance().place_of(id);
     e.layer = layer;
     e.exp = exp;
     return e;
@@ -65,6 +131,8 @@ SkillEntry SkillEntry::library(std::int64_t id, std::int64_t layer, double exp) 
     return e;
 }
 
+const std::string& SkillEntry::catalogue_id() const { return KeptIds::instance().text(_id_place); }
+
 const GameData::SkillRow* SkillEntry::master_row() const {
     return row < 0 ? nullptr : GameData::at_or_null(GameData::SKILLS(), row);
 }
@@ -74,7 +142,7 @@ const GameData::MartialRow* SkillEntry::martial_row() const {
 }
 
 bool SkillEntry::id_text_is(std::string_view id) const {
-    if (!from_library) return catalogue_id == id;
+    if (!from_library) return catalogue_id() == id;
     char text[24];
     const auto [end, ec] = std::to_chars(std::begin(text), std::end(text), library_id);
     return ec == std::errc{} && std::string_view(text, static_cast<std::size_t>(end - text)) == id;
@@ -85,7 +153,7 @@ Variant SkillEntry::to_dict() const {
     if (from_library) {
         d["id"] = library_id;
     } else {
-        d["id"] = catalogue_id;
+        d["id"] = catalogue_id();
     }
     d["layer"] = layer;
     d["exp"] = exp;
@@ -115,7 +183,8 @@ SkillEntries::SkillEntries(std::initializer_list<SkillEntry> entries) {
 
 SkillEntries::SkillEntries(const SkillEntries& other) {
     reserve(other.size());
-    for (const SkillEntry& e : other) emplace_back(e);
+    std::uninitialized_copy_n(other.data(), other.size(), data());
+    _size = other._size;
 }
 
 SkillEntries::SkillEntries(SkillEntries&& other) noexcept { _take_entries(std::move(other)); }
@@ -124,7 +193,8 @@ SkillEntries& SkillEntries::operator=(const SkillEntries& other) {
     if (this == &other) return *this;
     clear();
     reserve(other.size());
-    for (const SkillEntry& e : other) emplace_back(e);
+    std::uninitialized_copy_n(other.data(), other.size(), data());
+    _size = other._size;
     return *this;
 }
 

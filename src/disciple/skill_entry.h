@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,19 +27,28 @@ enum class SkillKind : std::uint8_t { master, martial };
 // of the skill library. The month walks these entries, so they are typed; the
 // catalogue row is found once, when the entry is made.
 struct SkillEntry {
-    // What the month reads first.
+    // What the month reads first. 32 bytes and plain to copy: the month
+    // walks two short lists of these in every record of a large roster.
     std::int64_t layer = 0;
     double exp = 0.0;
     std::int64_t library_id = 0;  // a library entry's id
+private:
+    // A catalogue entry's id, as its place among the ids kept for the
+    // process (0 is the empty id); a library entry holds 0.
+    std::uint32_t _id_place = 0;
+
+public:
     // Index of the catalogue row (of the entry's kind) and its grade; -1 for
     // a library entry or an id the catalogue lacks.
-    int row = -1;
+    std::int16_t row = -1;
     std::int8_t grade = -1;
     bool from_library = false;
-    std::string catalogue_id;  // a catalogue entry's id
 
-    static SkillEntry catalogue(SkillKind kind, std::string id, std::int64_t layer = 0, double exp = 0.0);
+    static SkillEntry catalogue(SkillKind kind, std::string_view id, std::int64_t layer = 0, double exp = 0.0);
     static SkillEntry library(std::int64_t id, std::int64_t layer = 0, double exp = 0.0);
+
+    // A catalogue entry's id; empty for a library entry.
+    const std::string& catalogue_id() const;
 
     // The catalogue row, or null (a library entry, an unknown id).
     const GameData::SkillRow* master_row() const;
@@ -55,12 +65,15 @@ struct SkillEntry {
     // not finite.
     static std::optional<SkillEntry> from_dict(SkillKind kind, const Variant& entry);
 
-    // Kind, id, layer and experience; the row follows from the id.
+    // Kind, id, layer and experience; the row follows from the id. One text
+    // has one place, so the places compare as the ids would.
     bool operator==(const SkillEntry& other) const {
-        return from_library == other.from_library && catalogue_id == other.catalogue_id &&
+        return from_library == other.from_library && _id_place == other._id_place &&
                library_id == other.library_id && layer == other.layer && exp == other.exp;
     }
 };
+
+static_assert(sizeof(SkillEntry) == 32 && std::is_trivially_copyable_v<SkillEntry>);
 
 // A disciple's list of techniques (his master skills, or his moves). He
 // holds a handful, and the month trains every one of them over a roster far

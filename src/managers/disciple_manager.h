@@ -341,7 +341,7 @@ private:
     // What a slice of a run reads for every disciple, taken once at its start
     // (see disciple_manager_cultivation.cpp).
     struct Slice;
-    void _cultivate_in_slice(DiscipleData& d, double months, Slice& slice);
+    bool _cultivate_in_slice(DiscipleData& d, Slice& slice);
     // The owning pointer of a record of the open run's snapshot: the roster's,
     // or the one kept since it left.
     DisciplePtr _owner_of(const DiscipleData& d) const;

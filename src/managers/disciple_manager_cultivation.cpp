@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/tool_utils.h"
@@ -92,17 +94,15 @@ constexpr std::size_t kRecordsAhead = 8;
 constexpr std::size_t kSkillsAhead = 4;
 constexpr std::size_t kCacheLine = 64;
 
-// The record's lines every month reads: the first (its fields and the size
-// of the residence uid), and the first two of each skill list (the list and
-// its first entries). A fixed set, so the requests unroll.
+// The lines every month reads: the record from its start through the second
+// entry of the moves kept inside it (five lines). Addresses only, no loads.
+// One request for every other line: the cache fetches lines in aligned
+// pairs, and fewer requests leave room for the next records' misses.
 [[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {
-    const char* learned = reinterpret_cast<const char*>(&d.learned_skills);
-    const char* martial = reinterpret_cast<const char*>(&d.martial_skills);
-    __builtin_prefetch(&d);
-    __builtin_prefetch(learned);
-    __builtin_prefetch(learned + kCacheLine);
-    __builtin_prefetch(martial);
-    __builtin_prefetch(martial + kCacheLine);
+    const char* first = reinterpret_cast<const char*>(&d);
+    const char* last = reinterpret_cast<const char*>(&d.martial_skills) + sizeof(SkillEntries) -
+                       (SkillEntries::INLINE - 2) * sizeof(SkillEntry) - 1;
+    for (const char* line = first; line <= last; line += 2 * kCacheLine) __builtin_prefetch(line);
 }
 
 // What the training reads of the first entries of a list kept in a block of
@@ -123,6 +123,32 @@ constexpr std::size_t kCacheLine = 64;
     if (n > 2) __builtin_prefetch(&e[2].from_library);
     if (n > 3) __builtin_prefetch(&e[3].from_library);
 }
+
+// The clock of a slice. Reading it costs about as much as a disciple's
+// month, so while it shows no time passed since the slice began the reads
+// space out, doubling up to every 64th record: a slice then runs at most 63
+// records past its share. Once time shows, every read counts alike.
+class SliceClock {
+public:
+    SliceClock(Ticks& ticks, std::int64_t start) : _ticks(ticks), _start(start) {}
+
+    // Called after each record: whether the frame's share is spent.
+    bool spent() {
+        if (--_until > 0) return false;
+        const std::int64_t elapsed = _ticks.now_ms() - _start;
+        if (elapsed >= DiscipleManagerBase::CULTIVATION_FRAME_BUDGET_MS) return true;
+        if (elapsed <= 0 && _stride < kMaxStride) _stride *= 2;
+        _until = _stride;
+        return false;
+    }
+
+private:
+    static constexpr std::uint32_t kMaxStride = 64;
+    Ticks& _ticks;
+    const std::int64_t _start;
+    std::uint32_t _stride = 1;
+    std::uint32_t _until = 1;
+};
 
 // A finite number of months, at least 0: anything else would poison every
 // record it touches.
@@ -207,7 +233,10 @@ void DiscipleManagerBase::finish_cultivation_now() {
 // (a death, a breakthrough's news).
 struct DiscipleManagerBase::Slice {
     explicit Slice(const DiscipleManagerBase& roster)
-        : sect(roster._services.SectManager.get()), caps(GameData::REALM_EXP_CAP()) {
+        : months(roster._cultivation.delta_months),
+          years(months / 12.0),
+          sect(roster._services.SectManager.get()),
+          caps(GameData::REALM_EXP_CAP()) {
         const HouseLevels levels = roster._house_levels();
         for (std::size_t rank = 0; rank < levels.size(); ++rank) {
             house_bonus[rank] = 1.0 + static_cast<double>(levels[rank]) * kDwellingBonusPerLevel;
@@ -227,26 +256,16 @@ struct DiscipleManagerBase::Slice {
         return GameData::get_realm_exp_cap(realm);
     }
 
-    // As _dwelling_bonus with the slice's house levels.
-    double dwelling_bonus(const DiscipleData& d) {
-        if (!d.residence_uid.empty() && sect != nullptr) {
-            if (!residences_taken) take_residences();
-            const int hint = d.residence_hint;
-            if (hint >= 0 && static_cast<std::size_t>(hint) < residences.size()) {
-                const Residence& r = residences[static_cast<std::size_t>(hint)];
-                if (r.uid != nullptr && *r.uid == d.residence_uid) return r.bonus;
-            }
-            // The list changed since the hint was taken: the full search,
-            // which mends the hint for the next month.
-            const Variant* residence = sect->residence_of(d);
-            if (residence != nullptr && residence->is_object() && !residence->empty()) {
-                return 1.0 + static_cast<double>(ToolUtils::get_dict_int(*residence, "level", 1)) * kDwellingBonusPerLevel;
-            }
+    // As _dwelling_bonus with the slice's house levels. Inlined into the
+    // month's loop: most disciples live in their rank's house.
+    [[gnu::always_inline]] double dwelling_bonus(const DiscipleData& d) {
+        if (d.residence_uid.empty() || sect == nullptr) return house_bonus_of(d);
+        // A resident whose hint still holds: the residence it names.
+        const auto hint = static_cast<std::size_t>(d.residence_hint);
+        if (hint < residences.size() && same_text(residences[hint].uid, d.residence_uid)) {
+            return residences[hint].bonus;
         }
-        if (d.rank >= 0 && static_cast<std::size_t>(d.rank) < house_bonus.size()) {
-            return house_bonus[static_cast<std::size_t>(d.rank)];
-        }
-        return 1.0;  // an elder lives in no house
+        return resident_bonus(d);
     }
 
     void forget_residences() {
@@ -254,12 +273,63 @@ struct DiscipleManagerBase::Slice {
         residences.clear();
     }
 
+    // The months of the run and the lifespan they take, in years.
+    const double months;
+    const double years;
+
 private:
-    // A residence record's uid (null when it has none) and the bonus of its level.
+    double house_bonus_of(const DiscipleData& d) const {
+        if (d.rank >= 0 && static_cast<std::size_t>(d.rank) < house_bonus.size()) {
+            return house_bonus[static_cast<std::size_t>(d.rank)];
+        }
+        return 1.0;  // an elder lives in no house
+    }
+
+    // One who lives in a residence, the slice's residences not yet read or
+    // his hint stale.
+    [[gnu::noinline]] double resident_bonus(const DiscipleData& d) {
+        if (!residences_taken) {
+            take_residences();
+            const auto hint = static_cast<std::size_t>(d.residence_hint);
+            if (hint < residences.size() && same_text(residences[hint].uid, d.residence_uid)) {
+                return residences[hint].bonus;
+            }
+        }
+        // The list changed since the hint was taken: the full search,
+        // which mends the hint for the next month.
+        const Variant* residence = sect->residence_of(d);
+        if (residence != nullptr && residence->is_object() && !residence->empty()) {
+            return 1.0 + static_cast<double>(ToolUtils::get_dict_int(*residence, "level", 1)) * kDwellingBonusPerLevel;
+        }
+        return house_bonus_of(d);
+    }
+
+    // A residence record's uid (empty when it has none) and the bonus of its
+    // level. A disciple's uid is never empty when it is compared.
     struct Residence {
-        const std::string* uid;
+        std::string_view uid;
         double bonus;
     };
+
+    // Equality of two short texts without a library call, whose saved
+    // registers would cost more than the comparison of a uid.
+    static bool same_text(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        std::size_t n = a.size();
+        const char* p = a.data();
+        const char* q = b.data();
+        for (; n >= 8; n -= 8, p += 8, q += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, p, 8);
+            std::memcpy(&y, q, 8);
+            if (x != y) return false;
+        }
+        for (; n > 0; --n, ++p, ++q) {
+            if (*p != *q) return false;
+        }
+        return true;
+    }
 
     void take_residences() {
         residences_taken = true;
@@ -267,10 +337,10 @@ private:
         if (!list.is_array()) return;
         residences.reserve(list.size());
         for (const Variant& rec : list) {
-            Residence r{nullptr, 1.0};
+            Residence r{{}, 1.0};
             if (rec.is_object()) {
                 const auto uid = rec.find("uid");
-                if (uid != rec.end() && uid->is_string()) r.uid = &uid->get_ref<const std::string&>();
+                if (uid != rec.end() && uid->is_string()) r.uid = uid->get_ref<const std::string&>();
                 r.bonus = 1.0 + static_cast<double>(ToolUtils::get_dict_int(rec, "level", 1)) * kDwellingBonusPerLevel;
             }
             residences.push_back(r);
@@ -353,24 +423,33 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
     }
 }
 
-// The same steps as _cultivate, with what the slice has read beforehand.
-// Inlined into the month's loop, so one disciple's work overlaps the next's.
-[[gnu::always_inline]] inline void DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, double months, Slice& slice) {
-    if (d.is_fallen()) return;
-    d.consume_lifespan_months(months);
-    const double gain = d.speed_x_comprehension() * slice.rank_cultivation_bonus(d.rank) * slice.dwelling_bonus(d);
+// The same steps as _cultivate, with what the slice has read beforehand;
+// true when the disciple's month ran other code (a breakthrough or a death,
+// whose listeners may change the roster or the run). Inlined into the
+// month's loop, so one disciple's work overlaps the next's.
+[[gnu::always_inline]] inline bool DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, Slice& slice) {
+    if (d.is_fallen()) return false;
+    // First, while no other value is live across a resident's lookup call.
+    const double dwelling = slice.dwelling_bonus(d);
+    const double months = slice.months;
+    d.lifespan -= slice.years;  // consume_lifespan_months, its division taken once
+    const double gain = d.speed_x_comprehension() * slice.rank_cultivation_bonus(d.rank) * dwelling;
     d.cultivation_exp += gain * months;
+    bool called_out = false;
     if (d.realm < GameData::REALM_MAX && d.cultivation_exp >= static_cast<double>(slice.realm_cap(d.realm))) {
         auto_breakthrough(d);
         // The news of a breakthrough reaches listeners that may change the sect.
         slice.forget_residences();
+        called_out = true;
     }
     _train_master_skills(d, months);
     _train_martial_skills(d, months);
     if (d.is_lifespan_exhausted()) {
         slice.forget_residences();
         handle_death(_owner_of(d), DEATH_OLD_AGE);
+        called_out = true;
     }
+    return called_out;
 }
 
 // ---------------------------------------------------------------------------
@@ -401,32 +480,46 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
         }
     } pass(*this);
 
+    SliceClock clock(_services.ticks, slice_start);
+    // Whether the frame's share is spent: tested after each record, so every
+    // frame does at least one.
+    auto spent = [&] {
+        if (!budgeted || _cultivation.next >= _cultivation.roster.size() || !clock.spent()) return false;
+        _services.game_loop.wait_next_frame([this, run_id] {
+            // A run finished early (a load, a save) or replaced leaves this
+            // callback behind; it must do nothing then.
+            if (_cultivation.open && _cultivation_run_id == run_id) _run_cultivation(true);
+        });
+        return true;
+    };
+
+    // Between two records that run other code the snapshot, its place and
+    // what left the roster stay as they are: the walk keeps them at hand.
     while (still_mine() && _cultivation.next < _cultivation.roster.size()) {
-        const auto& roster = _cultivation.roster;
-        if (const std::size_t ahead = _cultivation.next + kRecordsAhead; ahead < roster.size() && roster[ahead]) {
-            prefetch_month_fields(*roster[ahead]);
+        DiscipleData* const* const roster = _cultivation.roster.data();
+        const std::size_t count = _cultivation.roster.size();
+        const bool some_left = _cultivation.roster_replaced || !_cultivation.removed.empty();
+        std::size_t next = _cultivation.next;
+        bool called_out = false;
+        while (next < count && !called_out) {
+            if (const std::size_t ahead = next + kRecordsAhead; ahead < count && roster[ahead]) {
+                prefetch_month_fields(*roster[ahead]);
+            }
+            if (const std::size_t ahead = next + kSkillsAhead; ahead < count && roster[ahead]) {
+                prefetch_residence(*roster[ahead]);
+                prefetch_skills(roster[ahead]->learned_skills);
+                prefetch_skills(roster[ahead]->martial_skills);
+            }
+            DiscipleData* d = roster[next++];
+            // Set before the record: what it runs may settle the rest of the run.
+            _cultivation.next = next;
+            // Expelled, killed or dropped by a load since the run began.
+            if (d != nullptr && !d->is_dead && (!some_left || _still_in_run(*d))) {
+                called_out = _cultivate_in_slice(*d, slice);
+            }
+            if (!called_out && spent()) return;
         }
-        if (const std::size_t ahead = _cultivation.next + kSkillsAhead; ahead < roster.size() && roster[ahead]) {
-            prefetch_residence(*roster[ahead]);
-            prefetch_skills(roster[ahead]->learned_skills);
-            prefetch_skills(roster[ahead]->martial_skills);
-        }
-        DiscipleData* d = roster[_cultivation.next++];
-        // Expelled, killed or dropped by a load since the run began.
-        if (d != nullptr && !d->is_dead && _still_in_run(*d)) {
-            _cultivate_in_slice(*d, _cultivation.delta_months, slice);
-        }
-        if (!still_mine()) return;
-        // The test comes after each record, so every frame does at least one.
-        if (budgeted && _cultivation.next < _cultivation.roster.size() &&
-            _services.ticks.now_ms() - slice_start >= CULTIVATION_FRAME_BUDGET_MS) {
-            _services.game_loop.wait_next_frame([this, run_id] {
-                // A run finished early (a load, a save) or replaced leaves
-                // this callback behind; it must do nothing then.
-                if (_cultivation.open && _cultivation_run_id == run_id) _run_cultivation(true);
-            });
-            return;
-        }
+        if (called_out && (!still_mine() || spent())) return;
     }
     if (still_mine()) _complete_cultivation();
 }

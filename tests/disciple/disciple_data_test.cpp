@@ -256,6 +256,27 @@ TEST_F(DiscipleDataTest, SkillListsKeepTheirEntriesInsideAndPastTheInlinePlaces)
     EXPECT_EQ(copy.martial_skills, moved.martial_skills);
 }
 
+TEST(SkillEntryTest, ACatalogueIdKeepsItsTextKnownOrNot) {
+    struct Case {
+        const char* id;
+        bool known;
+    };
+    for (const Case c : {Case{"skill_fan_jin", true}, Case{"skill_from_an_old_save", false}, Case{"", false}}) {
+        const SkillEntry e = SkillEntry::catalogue(SkillKind::master, c.id, 2, 1.5);
+        EXPECT_EQ(e.catalogue_id(), c.id);
+        EXPECT_TRUE(e.id_text_is(c.id)) << c.id;
+        EXPECT_EQ(e.master_row() != nullptr, c.known) << c.id;
+        EXPECT_EQ(e.to_dict(), (Variant{{"id", c.id}, {"layer", 2}, {"exp", 1.5}}));
+        // Made again from a text of its own, it is the same entry; another id is not.
+        EXPECT_EQ(e, SkillEntry::catalogue(SkillKind::master, std::string(c.id), 2, 1.5)) << c.id;
+        EXPECT_NE(e, SkillEntry::catalogue(SkillKind::master, std::string(c.id) + "_2", 2, 1.5)) << c.id;
+    }
+    const SkillEntry book = SkillEntry::library(6, 1);
+    EXPECT_EQ(book.catalogue_id(), "");
+    EXPECT_TRUE(book.id_text_is("6"));
+    EXPECT_NE(book, SkillEntry::catalogue(SkillKind::master, "6", 1));
+}
+
 TEST_F(DiscipleDataTest, CatalogueSkillAddsItsTagsTimesLayer) {
     DiscipleData d = make();
     d.learned_skills.push_back(skill_entry("skill_fan_jin", 3));

@@ -25,9 +25,18 @@ namespace {
 // Ticks whose every reading moves on by `step` ms first, to make any stretch
 // of work look slow to the frame budget.
 struct SteppingTicks final : Ticks {
-    std::int64_t now_ms() override { return now += step; }
+    std::int64_t now_ms() override {
+        ++reads;
+        if (frozen > 0) {
+            --frozen;
+            return now;
+        }
+        return now += step;
+    }
     std::int64_t step = 0;
     std::int64_t now = 0;
+    int reads = 0;
+    int frozen = 0;  // readings still to show no time passing
 };
 
 struct CultivationTest : ::testing::Test {
@@ -339,6 +348,28 @@ TEST_F(CultivationRunTest, SlicesFollowTheBudgetInRosterOrder) {
     frame();
     EXPECT_EQ(done, 1);
     for (const auto& d : all) EXPECT_NEAR(d->cultivation_exp, 5.775, 1e-9);
+}
+
+TEST_F(CultivationRunTest, AClockThatShowsNoTimeIsReadSparinglyButStillEndsTheSlice) {
+    add_many(300);
+    // A clock that never moves: the month in one slice, read far less often than once a record.
+    roster.process_cultivation(1.0, [this] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_LE(ticks.reads, 12);
+
+    // Still for the slice's first four readings, then far past the share:
+    // readings after records 1, 3, 7 and 15, and the slice ends at the last.
+    ticks.reads = 0;
+    ticks.frozen = 4;
+    ticks.step = 100;
+    roster.process_cultivation(1.0, [this] { ++done; });
+    int twice = 0;
+    for (const auto& d : all) twice += d->cultivation_exp > 1.5 * 5.775 ? 1 : 0;
+    EXPECT_EQ(twice, 15);
+    EXPECT_EQ(ticks.reads, 5);
+    EXPECT_EQ(done, 1);
+    roster.finish_cultivation_now();
+    EXPECT_EQ(done, 2);
 }
 
 TEST_F(CultivationRunTest, ASlowRecordStillLetsOnePerFrameThrough) {
