@@ -1,6 +1,4 @@
 #include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
 #include <QTimer>
 
 #include <random>
@@ -17,7 +15,6 @@
 #include "ui/platform/display_fit.h"
 #include "ui/platform/qt_platform.h"
 #include "ui/screen_registry.h"
-#include "ui/theme/picture_preload.h"
 #include "ui/theme/ui_theme.h"
 
 #ifdef SECT_REPORT_FIRST_FRAME
@@ -48,17 +45,11 @@ int main(int argc, char** argv) {
     select_media_backend();
     const FittedApplication fitted = create_fitted_application(argc, argv);
     QApplication* app = fitted.app.get();
-    // Work the title screen's first frame needs that can run beside the
-    // services' set-up goes to workers. Not before the application exists:
-    // making it sets environment variables, which a worker reading them would
-    // trip over.
-    const std::future<void> font_config = load_font_config_early();
-    // The title buttons' skins. (Decoding reads the plugin paths that making
-    // the application resets.) The full-screen title picture needs no worker:
-    // the build keeps it decoded (ui/theme/picture_pixels.h).
-    const ThemeAssets resources = ThemeAssets::from_resources();
-    const PicturePreload title_pictures(resources.load_image, {GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
-                                                               GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED});
+    // The fonts the title screen's first frame needs load on a worker beside
+    // the services' set-up. Not before the application exists: Qt's font
+    // database is the application's, and making it sets environment
+    // variables, which fontconfig on the worker would trip over.
+    const std::future<void> fonts = load_fonts_early();
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
@@ -73,9 +64,10 @@ int main(int argc, char** argv) {
 
     Services services(Platform{files, wall_clock, ticks, random, audio, images});
     services.start_all();
-    // The theme decodes each other picture the first time a screen asks for
-    // it.
-    UiTheme theme(services, title_pictures.serve(resources));
+    // The pictures of the title's first frame are kept decoded in the program
+    // (ui/theme/picture_pixels.h); the theme decodes each other picture the
+    // first time a screen asks for it.
+    UiTheme theme(services, ThemeAssets::from_resources());
 
     GameWindow window(services);
     // Below factor 1 the window the player sees is a scaled view of the
@@ -85,17 +77,8 @@ int main(int argc, char** argv) {
     UiContext ui(services, theme, screen_platform, window);
     // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
-    // The first text laid out in a run opens its font face, ~10 ms: here the
-    // title buttons' face (22 pt bold, ui/splash/SplashRoot) opens while the
-    // skins are still decoding, instead of after them.
-    // Qt would load a font configuration of its own if the worker's were not
-    // ready; waiting for the worker, which has a head start, is sooner.
-    font_config.wait();
-    QFont title_font = QApplication::font();
-    title_font.setPointSize(22);
-    title_font.setBold(true);
-    QFontMetrics(title_font).horizontalAdvance(QStringLiteral("进入仙途退出游戏"));
-    // The window's first frame shows the title screen.
+    // The window's first frame shows the title screen. Its first text waits
+    // for the fonts' worker if that is not done yet.
     window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
 #ifdef SECT_REPORT_FIRST_FRAME
     report_title_frame(window.host());

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
 #include <QStandardPaths>
@@ -15,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <fontconfig/fontconfig.h>
 
 #include "common/warning.h"
 #include "ui/platform/media/media_audio.h"
@@ -46,10 +45,13 @@ void apply_game_font(QApplication& app) {
     app.setFont(font);
 }
 
-std::future<void> load_font_config_early() {
-    // Fontconfig is thread-safe; should Qt ask for it before the worker is
-    // done, it loads a configuration of its own and one of the two is kept.
-    return std::async(std::launch::async, [] { FcInit(); });
+std::future<void> load_fonts_early() {
+    // Qt's font database may be used from any thread. It loads fontconfig's
+    // configuration inside, under the database's lock, which every other
+    // font call of Qt's takes too: a GUI thread that asks for a font
+    // meanwhile waits for the worker's answer and never loads a
+    // configuration of its own beside it.
+    return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
 }
 
 // ---------------------------------------------------------------------------

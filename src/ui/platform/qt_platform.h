@@ -44,12 +44,14 @@ void select_media_backend();
 // Japanese variant of the CJK family.
 void apply_game_font(QApplication& app);
 
-// Loads the font configuration (fontconfig's settings and font caches, some
-// 7 ms) on a worker, so that the first text the window lays out does not
-// load it on the GUI thread; wait for the answer before that text. The
-// answer also waits for the worker when it goes. Call it once the
-// environment is set: fontconfig reads it while the worker runs.
-std::future<void> load_font_config_early();
+// Loads the font configuration (fontconfig's settings and font caches) and
+// Qt's list of the installed fonts, some 12 ms, on a worker, so that the
+// GUI thread sets up the services and the first screen meanwhile; its first
+// text waits for the worker if it is not done yet. The answer also waits
+// for the worker when it goes: let it go before the application. Call it
+// once the application exists and the environment is set: fontconfig reads
+// the environment while the worker runs.
+std::future<void> load_fonts_early();
 
 // Music on one looping media player, clicks on sound effects; the two buses
 // are the two volumes. The media stack is a module of its own

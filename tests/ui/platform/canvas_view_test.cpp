@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -148,6 +149,64 @@ TEST(CanvasView, AWidgetWithAShadowPaintsAsAtFactorOneAlsoWhereAParentCutsIt) {
         const PictureDifference d = scaled_picture_difference(canvas.grab().toImage(), view.grab().toImage());
         EXPECT_LE(d.mean, 0.015);
         EXPECT_LE(d.worst_block, 0.08);
+    }
+}
+
+TEST(CanvasView, WhatChangedOnTheCanvasShowsAsAWholeRepaintWouldShowIt) {
+    // A canvas of fine detail, so that a part drawn again from stale
+    // neighbours (or not at all) shows; two labels far apart change in one
+    // frame, and a third part changes in the next.
+    for (double scale : {0.62, 0.84}) {
+        SCOPED_TRACE(scale);
+        QWidget canvas;
+        canvas.setFixedSize(720, 1280);
+        QImage stripes(720, 1280, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y) {
+            for (int x = 0; x < stripes.width(); ++x) stripes.setPixel(x, y, (x + y) % 3 ? 0xff203050 : 0xffe0c070);
+        }
+        QPalette stripes_palette;
+        stripes_palette.setBrush(QPalette::Window, QBrush(stripes));
+        canvas.setPalette(stripes_palette);
+        canvas.setAutoFillBackground(true);
+        QLabel* labels[3];
+        const QRect places[3] = {{37, 41, 201, 53}, {413, 1103, 187, 61}, {301, 601, 97, 33}};
+        for (int i = 0; i < 3; ++i) {
+            labels[i] = new QLabel(QStringLiteral("旧 %1").arg(i), &canvas);
+            labels[i]->setGeometry(places[i]);
+            labels[i]->setAutoFillBackground(true);
+            labels[i]->setPalette(QPalette(QColor(90, 40, 40)));
+        }
+        CanvasView view(canvas, scale);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+
+        // What the window shows once the scene and the view have handled
+        // the changes (each takes a turn of the event loop).
+        const auto shown = [&view] {
+            for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+            return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        // Drawn whole, the same picture; where the view repaints only a
+        // part, Qt's scaling may round a column a level the other way.
+        const auto off_whole = [&view](const QImage& got) {
+            const QImage want = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (got.size() != want.size()) return 255;
+            int worst = 0;
+            for (int y = 0; y < got.height(); ++y) {
+                for (int x = 0; x < got.width(); ++x) {
+                    const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            return worst;
+        };
+        labels[0]->setText(QStringLiteral("新的文字"));
+        labels[1]->setPalette(QPalette(QColor(30, 140, 60)));
+        EXPECT_LE(off_whole(shown()), 1) << "after two parts changed";
+        labels[2]->move(311, 611);
+        EXPECT_LE(off_whole(shown()), 1) << "after a label moved";
     }
 }
 

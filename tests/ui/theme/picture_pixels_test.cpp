@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "data/game_const.h"
@@ -66,16 +67,21 @@ TEST(PicturePixelsTest, BytesOfAnotherFormOrSizeGiveNoPicture) {
     EXPECT_TRUE(picture_from_pixels(nullptr, 0).isNull());
 }
 
-TEST(PicturePixelsTest, TheTitlePictureIsKeptDecodedAndLoadsAsItsPng) {
-    const QString resource = asset_resource_path(std::string(GameConst::BG_HOME_MAIN));
-    const QResource pixels(picture_pixels_resource(resource));
-    ASSERT_TRUE(pixels.isValid()) << "the build keeps the title picture's pixels";
-    EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression);
+TEST(PicturePixelsTest, TheTitlesPicturesAreKeptDecodedAndLoadAsTheirPngs) {
+    // The first frame shows the title picture and the four button skins.
+    for (std::string_view path : {GameConst::BG_HOME_MAIN, GameConst::UI_BTN_NORMAL, GameConst::UI_BTN_HOVER,
+                                  GameConst::UI_BTN_PRESSED, GameConst::UI_BTN_DISABLED}) {
+        const QString resource = asset_resource_path(std::string(path));
+        const QResource pixels(picture_pixels_resource(resource));
+        ASSERT_TRUE(pixels.isValid()) << "the build keeps the pixels of " << path;
+        EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression) << path;
 
-    const QImage loaded = ThemeAssets::from_resources().load_image(std::string(GameConst::BG_HOME_MAIN));
-    EXPECT_EQ(loaded.constBits(), pixels.data() + 20) << "shown from the program's memory";
-    EXPECT_EQ(loaded, QImage(resource)) << "the same pixels as the PNG";
+        const QImage loaded = ThemeAssets::from_resources().load_image(std::string(path));
+        EXPECT_EQ(loaded.constBits(), pixels.data() + 20) << "shown from the program's memory: " << path;
+        EXPECT_EQ(loaded, QImage(resource)) << "the same pixels as the PNG: " << path;
+    }
     // A picture without kept pixels is decoded from its file as before.
-    const std::string skin(GameConst::UI_BTN_NORMAL);
-    EXPECT_EQ(ThemeAssets::from_resources().load_image(skin), QImage(asset_resource_path(skin)));
+    const std::string panel(GameConst::BG_POPUP_PANEL);
+    EXPECT_FALSE(QResource(picture_pixels_resource(asset_resource_path(panel))).isValid());
+    EXPECT_EQ(ThemeAssets::from_resources().load_image(panel), QImage(asset_resource_path(panel)));
 }
