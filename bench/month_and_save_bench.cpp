@@ -296,6 +296,9 @@ std::string month_result(MonthGame& game) {
     return game.fake.files.files.at("sect_save_slot_1.dat");
 }
 
+// The roster size that BM_WholeMonth's larger rows are compared with.
+constexpr std::int64_t kLinearReference = 10000;
+
 void BM_WholeMonth(benchmark::State& state) {
     Quiet quiet;
     MonthGame game(static_cast<int>(state.range(0)));
@@ -346,8 +349,17 @@ void BM_WholeMonth(benchmark::State& state) {
         quiet.drop();
     }
     report(state, real_seconds, baseline_seconds);
-    state.counters["us_per_disciple"] = real_seconds * 1e6 / static_cast<double>(state.iterations()) /
-                                        static_cast<double>(state.range(0));
+    const double us_per_disciple =
+        real_seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(state.range(0));
+    state.counters["us_per_disciple"] = us_per_disciple;
+    // The growth with the roster, from this run's own smaller row: the cost
+    // per disciple of this size over that of kLinearReference. Left out when
+    // the filter skipped that row.
+    static double reference_us_per_disciple = 0.0;
+    if (state.range(0) == kLinearReference) reference_us_per_disciple = us_per_disciple;
+    if (state.range(0) > kLinearReference && reference_us_per_disciple > 0.0) {
+        state.counters["x_per_disciple_vs_10k"] = us_per_disciple / reference_us_per_disciple;
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WholeMonth)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <map>
 #include <memory>
@@ -90,6 +91,9 @@ public:
     }
     // Living disciples of that rank, in index order.
     DiscipleList get_disciples_by_rank(int rank) const;
+    // Living disciples of any of those ranks (each rank named once), in
+    // roster order: from the rank index, without a walk over the roster.
+    DiscipleList get_disciples_of_ranks(std::initializer_list<int> ranks) const;
 
     // False for a missing disciple. The value is not checked, but a dead
     // record keeps status DEAD (any other value is refused), and setting DEAD
@@ -229,10 +233,15 @@ private:
 
     // Roster upkeep.
     void _append(const DisciplePtr& d);
-    // Takes the record out of the indexes, the roster and the id map and
-    // announces it; false (and nothing done) when the roster holds another
-    // record, or none, under its id.
-    bool _remove(const DisciplePtr& d);
+    // Takes the record (marked dead, `old_status` its status before) out of
+    // the roster and the id map and announces it; false (and nothing done)
+    // when the roster holds another record, or none, under its id.
+    bool _remove(const DisciplePtr& d, int old_status);
+    // The record's place in the roster, or end(): by its id while the roster
+    // is in order of id (as recruitment and a clean load leave it).
+    DiscipleList::iterator _roster_place(const DisciplePtr& d);
+    // Puts records of the roster in roster order.
+    void _sort_in_roster_order(DiscipleList& records) const;
     static void _index_add(Index& index, int key, const DisciplePtr& d);
     // True when the record was listed under `key`.
     static bool _index_remove(Index& index, int key, const DisciplePtr& d);
@@ -358,6 +367,9 @@ private:
     Services& _services;
     std::unordered_map<std::int64_t, DisciplePtr> _disciple_id_map;
     std::int64_t _next_id = 1;
+    // True while every record's id is above the one before it in the roster,
+    // so that the roster's order is the order of ids.
+    bool _ids_ascending = true;
     Index _status_index;
     Index _rank_index;
     // Ranks as the last rank check saw them, in roster order; the second

@@ -107,19 +107,28 @@ Variant DiscipleManagerBase::attempt_breakthrough(std::int64_t disciple_id, bool
 // ---------------------------------------------------------------------------
 
 void DiscipleManagerBase::tick_injury_cooldown() {
-    bool any_healed = false;
-    for (std::size_t i = 0; i < disciples.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
-        const auto& d = disciples[i];
-        if (d->is_dead || d->disciple_status != GameData::DISCIPLE_STATUS::HEAL || d->injury_cooldown <= 0) continue;
+    namespace GS = GameData::DISCIPLE_STATUS;
+    // Only the healing are counted down: the status index lists them, so a
+    // large roster's month does not read every record for the few who heal.
+    // The index's list may carry records that have left the status since it
+    // was rebuilt; the visit checks each record itself.
+    std::vector<DisciplePtr> healed;
+    for_each_available(GS::HEAL, [&healed](const DisciplePtr& d) {
+        if (d->injury_cooldown <= 0) return;
         d->injury_cooldown -= 1;
-        if (d->injury_cooldown > 0) continue;
+        if (d->injury_cooldown > 0) return;
         d->injury_cooldown = 0;
-        _index_move(_status_index, GameData::DISCIPLE_STATUS::HEAL, GameData::DISCIPLE_STATUS::IDLE, d);
-        d->disciple_status = GameData::DISCIPLE_STATUS::IDLE;
-        any_healed = true;
+        healed.push_back(d);
+    });
+    if (healed.empty()) return;
+    // They come back to the idle list in roster order, as a walk over the
+    // roster would bring them.
+    _sort_in_roster_order(healed);
+    for (const DisciplePtr& d : healed) {
+        _index_move(_status_index, GS::HEAL, GS::IDLE, d);
+        d->disciple_status = GS::IDLE;
     }
-    if (any_healed) _raise_list_change();
+    _raise_list_change();
 }
 
 // ---------------------------------------------------------------------------
@@ -136,9 +145,10 @@ void DiscipleManagerBase::_mark_dead(DiscipleData& d) {
 void DiscipleManagerBase::handle_death(const DisciplePtr& d, int death_type, std::string_view reason) {
     if (!d) return;
     if (auto* log = _services.LogManager.get()) log->log_disciple_death(d->name, death_type, reason);
+    const int old_status = d->disciple_status;
     _mark_dead(*d);
     d->cultivation_exp = 0.0;
-    if (_remove(d)) release_posts(d->id);
+    if (_remove(d, old_status)) release_posts(d->id);
 }
 
 bool DiscipleManagerBase::kill_disciple(std::int64_t disciple_id, std::string_view reason) {
@@ -152,8 +162,9 @@ bool DiscipleManagerBase::kick_out_disciple(std::int64_t disciple_id) {
     const DisciplePtr d = get_disciple(disciple_id);
     if (!d || d->is_dead) return false;
     if (auto* log = _services.LogManager.get()) log->log_disciple_kick(d->name);
+    const int old_status = d->disciple_status;
     _mark_dead(*d);
-    if (_remove(d)) release_posts(d->id);
+    if (_remove(d, old_status)) release_posts(d->id);
     return true;
 }
 

@@ -64,6 +64,14 @@ DiscipleManagerBase::DiscipleList DiscipleManagerBase::get_disciples_by_rank(int
     return _records_of(_rank_index, rank, false);
 }
 
+DiscipleManagerBase::DiscipleList DiscipleManagerBase::get_disciples_of_ranks(std::initializer_list<int> ranks) const {
+    DiscipleList out;
+    auto add = [&out](const DisciplePtr& d) { out.push_back(d); };
+    for (const int rank : ranks) _each_record_of(_rank_index, rank, false, add);
+    _sort_in_roster_order(out);
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Changes.
 // ---------------------------------------------------------------------------
@@ -135,22 +143,50 @@ bool DiscipleManagerBase::add_disciple(const DisciplePtr& d) {
 }
 
 void DiscipleManagerBase::_append(const DisciplePtr& d) {
+    if (!disciples.empty() && d->id <= disciples.back()->id) _ids_ascending = false;
     disciples.push_back(d);
     _disciple_id_map[d->id] = d;
 }
 
-bool DiscipleManagerBase::_remove(const DisciplePtr& d) {
+DiscipleManagerBase::DiscipleList::iterator DiscipleManagerBase::_roster_place(const DisciplePtr& d) {
+    if (_ids_ascending) {
+        const auto at = std::lower_bound(disciples.begin(), disciples.end(), d->id,
+                                         [](const DisciplePtr& p, std::int64_t id) { return p->id < id; });
+        return at != disciples.end() && *at == d ? at : disciples.end();
+    }
+    return std::find(disciples.begin(), disciples.end(), d);
+}
+
+void DiscipleManagerBase::_sort_in_roster_order(DiscipleList& records) const {
+    if (records.size() < 2) return;
+    if (_ids_ascending) {
+        std::sort(records.begin(), records.end(), [](const DisciplePtr& a, const DisciplePtr& b) { return a->id < b->id; });
+        return;
+    }
+    const std::unordered_set<const DiscipleData*> wanted = [&records] {
+        std::unordered_set<const DiscipleData*> set;
+        for (const auto& d : records) set.insert(d.get());
+        return set;
+    }();
+    records.clear();
+    for (const auto& d : disciples) {
+        if (wanted.contains(d.get())) records.push_back(d);
+    }
+}
+
+bool DiscipleManagerBase::_remove(const DisciplePtr& d, int old_status) {
     if (!d) return false;
     const auto it = _disciple_id_map.find(d->id);
     if (it == _disciple_id_map.end() || it->second != d) return false;
     const std::int64_t id = d->id;
-    // The record was marked dead before it leaves, so its old status key is
-    // gone; take the id out wherever it stands.
-    _index_drop(_status_index, d);
-    // The rank was not written behind the index's back as a rule: its own
-    // list first, every list only if it is not there.
-    if (!_index_remove(_rank_index, d->rank, d)) _index_drop(_rank_index, d);
-    std::erase(disciples, d);
+    // A record leaves the roster dead, and a dead record never takes up a
+    // living status or rank again: the living lists that still name it skip
+    // it as they skip any record whose fields moved on, and the next rebuild
+    // (at the latest the end of bulk mode) drops it. Searching them here
+    // would cost a walk of the lists per death. Only a record listed among
+    // the dead must go at once, since the DEAD list answers for dead records.
+    if (old_status == GameData::DISCIPLE_STATUS::DEAD) _index_drop(_status_index, d);
+    if (const auto place = _roster_place(d); place != disciples.end()) disciples.erase(place);
     _disciple_id_map.erase(it);
     if (_cultivation.open) {
         // Kept sorted: the run looks up every record it reaches in it.
@@ -212,7 +248,9 @@ public:
         // record that is still here comes later in the roster, so d is new.
         while (slot.read < old.size() && old[slot.read] != d) {
             const DiscipleData* o = old[slot.read].get();
-            if (o != nullptr && o->*_key == key) break;
+            // A dead record may be one that left the roster (its lists drop
+            // it only here); one that stays is simply copied when it comes.
+            if (o != nullptr && o->*_key == key && !o->is_dead) break;
             ++slot.read;
         }
         if (slot.read < old.size() && old[slot.read] == d) {
@@ -403,6 +441,7 @@ void DiscipleManagerBase::restore_data(const Variant& data) {
     for (const auto& d : disciples) _keep_while_cultivating(d);
     disciples.clear();
     _disciple_id_map.clear();
+    _ids_ascending = true;
 
     if (!data.is_array()) {
         if (!data.is_null()) push_warning("[读档] 弟子存档不是列表，已按空名册读取");

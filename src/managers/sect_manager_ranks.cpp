@@ -223,17 +223,12 @@ void SectManagerBase::_check_and_adjust_residences() {
     auto* roster = _services.DiscipleManager.get();
     if (roster == nullptr || roster->get_all().empty()) return;
     // Only core and inner disciples can want a roof, and the passes below
-    // change ranks only downwards, from those two: one walk over the roster
-    // takes them, in roster order, and the passes go over them alone. A copy:
-    // the rank changes below announce themselves, and no listener may pull
-    // the roster from under the passes.
-    DiscipleManagerBase::DiscipleList everyone;
-    const auto& all = roster->get_all();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < all.size()) prefetch_record(all[i + RECORD_PREFETCH_DISTANCE].get());
-        const auto& d = all[i];
-        if (d && !d->is_fallen() && (d->rank == RANK::HE_XIN || d->rank == RANK::NEI_MEN)) everyone.push_back(d);
-    }
+    // change ranks only downwards, from those two: the rank index gives them,
+    // in roster order, and the passes go over them alone (a large roster is
+    // mostly of lower ranks). A copy: the rank changes below announce
+    // themselves, and no listener may pull the roster from under the passes.
+    DiscipleManagerBase::DiscipleList everyone = roster->get_disciples_of_ranks({RANK::HE_XIN, RANK::NEI_MEN});
+    std::erase_if(everyone, [](const std::shared_ptr<DiscipleData>& d) { return !d || d->is_fallen(); });
     auto homeless = [this](const std::shared_ptr<DiscipleData>& d, int rank) {
         return d && !d->is_fallen() && d->rank == rank && !_has_own_residence(*d, rank);
     };

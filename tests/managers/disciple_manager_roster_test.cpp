@@ -372,6 +372,76 @@ TEST_F(RosterTest, EveryRebuildListsEachKeyInRosterOrder) {
     }
 }
 
+// Deaths and expulsions inside bulk mode, before any rebuild, and after it:
+// no answer names a record that left, whatever list it stood in, and one
+// brought back (dead) is listed among the dead once.
+TEST_F(RosterTest, RecordsThatLeftAreNeverAnswered) {
+    for (std::int64_t id = 1; id <= 6; ++id) add(id, "林宸", static_cast<int>(id % 3));
+    EXPECT_TRUE(roster.set_disciple_status(3, GS::TASK));
+    EXPECT_TRUE(roster.set_disciple_status(5, GS::DEAD));  // fell at a mine: stays
+    roster.start_bulk_settle();
+    EXPECT_TRUE(roster.set_disciple_status(4, GS::HEAL));
+    const auto two = roster.get_disciple(2);
+    EXPECT_TRUE(roster.kill_disciple(2));
+    EXPECT_TRUE(roster.kick_out_disciple(3));
+    EXPECT_TRUE(roster.kill_disciple(4));
+    roster.handle_death(roster.get_disciple(5), DiscipleManagerBase::DEATH_OLD_AGE);
+    auto check = [&](const char* when) {
+        EXPECT_EQ(ids(roster.get_all()), (std::vector<std::int64_t>{1, 6})) << when;
+        EXPECT_EQ(ids(roster.get_idle_disciples()), (std::vector<std::int64_t>{1, 6})) << when;
+        EXPECT_TRUE(roster.get_available_disciples(GS::TASK).empty()) << when;
+        EXPECT_TRUE(roster.get_available_disciples(GS::HEAL).empty()) << when;
+        EXPECT_TRUE(roster.get_available_disciples(GS::DEAD).empty()) << when;
+        EXPECT_EQ(ids(roster.get_disciples_by_rank(0)), std::vector<std::int64_t>{6}) << when;
+        EXPECT_EQ(ids(roster.get_disciples_by_rank(1)), std::vector<std::int64_t>{1}) << when;
+        EXPECT_EQ(roster.get_rank_count(2), 0) << when;
+    };
+    check("in bulk mode");
+    roster.end_bulk_settle();
+    check("after the rebuild");
+
+    roster.start_bulk_settle();
+    EXPECT_TRUE(roster.add_disciple(two));
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::DEAD)), std::vector<std::int64_t>{2});
+    roster.end_bulk_settle();
+    EXPECT_EQ(ids(roster.get_all()), (std::vector<std::int64_t>{1, 6, 2}));
+    EXPECT_EQ(ids(roster.get_available_disciples(GS::DEAD)), std::vector<std::int64_t>{2});
+    EXPECT_EQ(roster.get_rank_count(2), 0);
+}
+
+// The roster's order is the order of addition, whether or not the ids rise
+// along it: removals keep it, the healed come back to the idle list in it,
+// and the ranks are answered together in it.
+TEST_F(RosterTest, RosterOrderHoldsWhateverTheIds) {
+    const std::vector<std::vector<std::int64_t>> id_orders{{1, 2, 3, 4, 5, 6}, {40, 7, 31, 2, 18, 9}};
+    for (const auto& order : id_orders) {
+        roster.restore_data(Variant::array());
+        const int ranks[] = {3, 2, 0, 3, 2, 3};
+        for (std::size_t i = 0; i < order.size(); ++i) add(order[i], "林宸", ranks[i]);
+        const auto at = [&order](std::size_t i) { return order[i]; };
+        // Put to healing against roster order, and one rank change, in bulk mode.
+        roster.start_bulk_settle();
+        for (const std::size_t i : {5u, 3u, 1u}) {
+            EXPECT_TRUE(roster.set_disciple_status(at(i), GS::HEAL));
+            roster.get_disciple(at(i))->injury_cooldown = 1;
+        }
+        EXPECT_TRUE(roster.set_disciple_rank(at(2), 2));
+        EXPECT_TRUE(roster.kill_disciple(at(4)));
+        roster.tick_injury_cooldown();
+        EXPECT_EQ(ids(roster.get_idle_disciples()), (std::vector<std::int64_t>{at(0), at(2), at(1), at(3), at(5)}))
+            << "the healed, in roster order, after the idle";
+        EXPECT_EQ(ids(roster.get_disciples_of_ranks({3, 2})), (std::vector<std::int64_t>{at(0), at(1), at(2), at(3), at(5)}));
+        roster.end_bulk_settle();
+        EXPECT_EQ(ids(roster.get_all()), (std::vector<std::int64_t>{at(0), at(1), at(2), at(3), at(5)}));
+        EXPECT_EQ(ids(roster.get_idle_disciples()), ids(roster.get_all()));
+        EXPECT_EQ(ids(roster.get_disciples_of_ranks({2})), (std::vector<std::int64_t>{at(1), at(2)}));
+        // A newcomer with a lower id still comes last.
+        add(1000 - order.front() * 25, "新人", 3);
+        EXPECT_TRUE(roster.kill_disciple(at(3)));
+        EXPECT_EQ(ids(roster.get_disciples_of_ranks({3})), (std::vector<std::int64_t>{at(0), at(5), 1000 - order.front() * 25}));
+    }
+}
+
 TEST_F(RosterTest, StatusAndDeathAlwaysAgree) {
     auto d = add(1);
     EXPECT_TRUE(roster.set_disciple_status(1, GS::DEAD));
