@@ -320,7 +320,7 @@ void LogScroll::apply_pending() {
     }
     _pending_drop = 0;
     _pending_new = 0;
-    scroll_to_end_next_frame();
+    scroll_to_end_at_frame_end();
 }
 
 // The entry's text goes in as text, never as markup: a name with "<" or "&"
@@ -357,7 +357,7 @@ void LogScroll::redraw() {
         if (passes(entry)) append_line(cursor, entry);
     }
     cursor.endEditBlock();
-    scroll_to_end_next_frame();
+    scroll_to_end_at_frame_end();
 }
 
 // A drag moves the text with the pointer. Done by hand: QScroller's gesture
@@ -383,20 +383,14 @@ void LogScroll::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-// The lines that arrive in a frame show in the next one, scrolled to the
-// end: a month hands its lines over in the frame that settles it, and the
-// log (whose every new line moves all it shows) then repaints a frame later,
-// once, rather than on top of all else that month frame repaints. The text
-// itself is there at once; only its repaint waits.
-void LogScroll::scroll_to_end_next_frame() {
+// The lines that arrive in a frame show at its end, scrolled to the end, so
+// that the log scrolls once for all of them. Its repaint is never held back:
+// a held viewport shows blank wherever anything over or under it repaints.
+void LogScroll::scroll_to_end_at_frame_end() {
     if (_scroll_queued) return;
     _scroll_queued = true;
-    viewport()->setUpdatesEnabled(false);
-    QPointer<LogScroll> self(this);
-    _ctx.services.game_loop.wait_next_frame([self] {
-        if (!self) return;
-        self->_scroll_queued = false;
-        self->verticalScrollBar()->setValue(self->verticalScrollBar()->maximum());
-        self->viewport()->setUpdatesEnabled(true);
+    _ctx.frame_end().defer(this, [this] {
+        _scroll_queued = false;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     });
 }

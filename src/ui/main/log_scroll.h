@@ -77,11 +77,11 @@ private:
     void enter_tree();
     bool passes(const Entry& entry) const;
     // The text catches up with the cache: drops the lines of the entries
-    // that left it, appends those that came, then scrolls a frame later.
+    // that left it, appends those that came, then scrolls at the frame's end.
     void apply_pending();
     void append_line(QTextCursor& cursor, const Entry& entry);
     void redraw();
-    void scroll_to_end_next_frame();
+    void scroll_to_end_at_frame_end();
     void apply_height_rule();
     void style_tabs();
     void style_masks();

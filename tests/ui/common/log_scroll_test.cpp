@@ -167,6 +167,21 @@ TEST_F(LogScrollTest, TheCacheKeepsTheLatestThreeHundred) {
     EXPECT_EQ(bar->value(), bar->maximum() - 80);
 }
 
+// A line that came in the frame that is still running shows in any repaint of
+// the panel (a popup opening over it, a toast): the log never goes blank
+// while it waits to scroll.
+TEST_F(LogScrollTest, ALineThatJustCameShowsInAnyRepaintBeforeTheFrameEnds) {
+    panel->show();
+    add(0, "宗门大比开始", "system");
+    const QImage during = panel->grab().toImage();
+    frame();
+    const QImage after = panel->grab().toImage();
+    EXPECT_EQ(during, after);
+    QImage blank = after;
+    blank.fill(Qt::black);
+    EXPECT_NE(after, blank);
+}
+
 // The log hands a month's lines over in one delivery, which the view puts
 // into its text at once: the text must end up as line-by-line additions leave
 // it, also when the delivery alone overflows the cache.
