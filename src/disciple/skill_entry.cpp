@@ -1,12 +1,12 @@
 #include "disciple/skill_entry.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <iterator>
-#include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -176,25 +176,16 @@ std::optional<SkillEntry> SkillEntry::from_dict(SkillKind kind, const Variant& e
 // SkillEntries
 // ---------------------------------------------------------------------------
 
-SkillEntries::SkillEntries(std::initializer_list<SkillEntry> entries) {
-    reserve(entries.size());
-    for (const SkillEntry& e : entries) emplace_back(e);
-}
+SkillEntries::SkillEntries(std::initializer_list<SkillEntry> entries) { _append_copies(entries.begin(), entries.size()); }
 
-SkillEntries::SkillEntries(const SkillEntries& other) {
-    reserve(other.size());
-    std::uninitialized_copy_n(other.data(), other.size(), data());
-    _size = other._size;
-}
+SkillEntries::SkillEntries(const SkillEntries& other) { _append_copies(other.data(), other.size()); }
 
 SkillEntries::SkillEntries(SkillEntries&& other) noexcept { _take_entries(std::move(other)); }
 
 SkillEntries& SkillEntries::operator=(const SkillEntries& other) {
     if (this == &other) return *this;
     clear();
-    reserve(other.size());
-    std::uninitialized_copy_n(other.data(), other.size(), data());
-    _size = other._size;
+    _append_copies(other.data(), other.size());
     return *this;
 }
 
@@ -207,8 +198,7 @@ SkillEntries& SkillEntries::operator=(SkillEntries&& other) noexcept {
 
 SkillEntries& SkillEntries::operator=(std::initializer_list<SkillEntry> entries) {
     clear();
-    reserve(entries.size());
-    for (const SkillEntry& e : entries) emplace_back(e);
+    _append_copies(entries.begin(), entries.size());
     return *this;
 }
 
@@ -233,6 +223,12 @@ SkillEntries::iterator SkillEntries::erase(const_iterator pos) {
 
 bool SkillEntries::operator==(const SkillEntries& other) const {
     return _size == other._size && std::equal(begin(), end(), other.begin());
+}
+
+void SkillEntries::_append_copies(const SkillEntry* from, std::size_t n) {
+    reserve(_size + n);
+    std::uninitialized_copy_n(from, n, data() + _size);
+    _size += static_cast<std::uint32_t>(n);
 }
 
 void SkillEntries::_grow(std::size_t capacity) {

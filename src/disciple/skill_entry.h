@@ -138,6 +138,8 @@ public:
     bool operator==(const SkillEntries& other) const;
 
 private:
+    // Copies n entries (none of them this list's own) after the last.
+    void _append_copies(const SkillEntry* from, std::size_t n);
     void _grow(std::size_t capacity);
     // Drops the entries and any block of its own: the list is then empty,
     // inline, as a new one.

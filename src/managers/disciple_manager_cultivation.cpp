@@ -105,15 +105,15 @@ constexpr std::size_t kCacheLine = 64;
     for (const char* line = first; line <= last; line += 2 * kCacheLine) __builtin_prefetch(line);
 }
 
-// What the training reads of the first entries of a list kept in a block of
-// its own (a disciple holds a handful). Always inlined: g++ takes a function
-// that only prefetches for one without effects and drops the call.
-// And, once the first line is in, the residence uid's text of one who lives
-// in a residence.
+// Once the record's first line is in: the residence uid's text of one who
+// lives in a residence (longer than the text a string keeps inside itself).
 [[gnu::always_inline]] inline void prefetch_residence(const DiscipleData& d) {
     if (!d.residence_uid.empty()) __builtin_prefetch(d.residence_uid.data());
 }
 
+// What the training reads of the first entries of a list kept in a block of
+// its own (a disciple holds a handful). Always inlined: g++ takes a function
+// that only prefetches for one without effects and drops the call.
 [[gnu::always_inline]] inline void prefetch_skills(const SkillEntries& entries) {
     if (entries.capacity() <= SkillEntries::INLINE) return;  // inside the record
     const std::size_t n = entries.size();
