@@ -140,21 +140,39 @@ void approach_month(Services& services, Step step) {
     if (left > kFrame / 2) step(left - kFrame / 2);
 }
 
+// The random draws a game has made so far: two games that made the same
+// draws month by month settled the same months.
+struct Draws {
+    std::size_t ints = 0;
+    int reals = 0;
+    bool operator==(const Draws&) const = default;
+};
+Draws draws_of(const ScriptedRandom& random) { return {random.int_ranges.size(), random.real_draws}; }
+Draws operator-(const Draws& a, const Draws& b) { return {a.ints - b.ints, a.reals - b.reals}; }
+
+// One month of the model alone: its time and the draws it made.
+struct ModelMonth {
+    double ms = 0.0;
+    Draws draws;
+};
+
 // The model alone: the same sect without a window, each month settled to its
 // end at once.
-std::vector<double> model_months(int disciples) {
+std::vector<ModelMonth> model_months(int disciples) {
     BenchPlatform base;
     Services services{base.platform()};
     services.start_all();
     if (!services.SaveManager->create_new_save(0)) return {};
     fill_sect(services, disciples);
-    std::vector<double> months;
+    std::vector<ModelMonth> months;
     for (int m = 0; m < g_months; ++m) {
         approach_month(services, [&](double delta) { services.game_loop.frame(delta); });
+        const Draws before = draws_of(base.fake.random);
         const auto start = Clock::now();
         services.game_loop.frame(kFrame);
         if (services.MainViewModel->is_settling()) services.MainViewModel->finish_open_settlement();
-        months.push_back(ms_since(start));
+        const double ms = ms_since(start);
+        months.push_back({ms, draws_of(base.fake.random) - before});
     }
     return months;
 }
@@ -166,6 +184,7 @@ struct Frame {
     bool month = false;
     std::int64_t paints = 0;
     std::int64_t painted_area = 0;
+    Draws draws;  // the game's draws so far, after the frame
     double total() const { return loop + end + paint; }
 };
 
@@ -225,6 +244,7 @@ struct ScreenGame {
         f.paint = ms_since(start);
         f.paints = g_events->paints - paints;
         f.painted_area = g_events->painted_area - area;
+        f.draws = draws_of(base.fake.random);
         return f;
     }
 
@@ -245,13 +265,47 @@ double percentile(std::vector<double> values, double p) {
     return values[i];
 }
 
-void run(int disciples, int page, const char* page_name, double model_month_ms) {
+// Each month's frames against the same month of the model alone: the
+// frames of one month are a run of month frames, and the pair counts only
+// where both games made the same draws in that month.
+void print_paired(const std::vector<Frame>& frames, const Draws& start, const std::vector<ModelMonth>& model) {
+    std::vector<double> ratios;
+    std::size_t month = 0;
+    bool same = true;
+    Draws before = start;
+    for (std::size_t i = 0; i < frames.size() && month < model.size();) {
+        if (!frames[i].month) {
+            before = frames[i].draws;
+            ++i;
+            continue;
+        }
+        double worst = 0.0;
+        for (; i < frames.size() && frames[i].month; ++i) worst = std::max(worst, frames[i].total());
+        same = same && frames[i - 1].draws - before == model[month].draws;
+        before = frames[i - 1].draws;
+        if (model[month].ms > 0.0) ratios.push_back(worst / model[month].ms);
+        ++month;
+    }
+    if (ratios.empty()) return;
+    if (!same || month != model.size()) {
+        std::printf("  each month against the model's: not the same months (the draws differ)\n");
+        return;
+    }
+    std::printf("  each month's worst frame / the same model month: worst %.2f, median %.2f (%zu months)\n",
+                *std::max_element(ratios.begin(), ratios.end()), percentile(ratios, 0.5), ratios.size());
+}
+
+void run(int disciples, int page, const char* page_name, const std::vector<ModelMonth>& model) {
     ScreenGame game(disciples, page);
     if (!game.error.empty()) {
         std::printf("%s, %d disciples: %s\n", page_name, disciples, game.error.c_str());
         return;
     }
+    double model_month_ms = 0.0;
+    for (const ModelMonth& m : model) model_month_ms += m.ms;
+    if (!model.empty()) model_month_ms /= double(model.size());
     std::vector<Frame> frames;
+    const Draws start = draws_of(game.base.fake.random);
     const std::int64_t first_month = game.services.GameTimeManager->total_months;
     // Paced frames until 24 months have passed and the last has settled.
     while (game.services.GameTimeManager->total_months - first_month < g_months ||
@@ -301,6 +355,7 @@ void run(int disciples, int page, const char* page_name, double model_month_ms) 
         std::printf("  month frame %7.2f ms / model month %6.2f ms = %.2f\n", worst_month->total(), model_month_ms,
                     worst_month->total() / model_month_ms);
     }
+    print_paired(frames, start, model);
 }
 
 }  // namespace
@@ -321,14 +376,17 @@ int main(int argc, char** argv) {
     const QByteArray only = qgetenv("FRAME_BUDGET_PAGE");
     std::printf("frames paced at 60 fps for %d months; budget %.1f ms\n\n", g_months, kBudgetMs);
     for (int disciples : sizes) {
-        const std::vector<double> model = model_months(disciples);
+        const std::vector<ModelMonth> model = model_months(disciples);
         double mean = 0.0;
-        for (double m : model) mean += m;
+        double worst = 0.0;
+        for (const ModelMonth& m : model) {
+            mean += m.ms;
+            worst = std::max(worst, m.ms);
+        }
         mean = model.empty() ? 0.0 : mean / double(model.size());
-        std::printf("model month alone, %d disciples: mean %.2f ms, worst %.2f ms\n", disciples, mean,
-                    model.empty() ? 0.0 : *std::max_element(model.begin(), model.end()));
-        if (only.isEmpty() || only == "list") run(disciples, 1, "disciple list", mean);
-        if (only.isEmpty() || only == "map") run(disciples, 0, "sect map", mean);
+        std::printf("model month alone, %d disciples: mean %.2f ms, worst %.2f ms\n", disciples, mean, worst);
+        if (only.isEmpty() || only == "list") run(disciples, 1, "disciple list", model);
+        if (only.isEmpty() || only == "map") run(disciples, 0, "sect map", model);
         std::printf("\n");
     }
     return 0;
