@@ -57,6 +57,13 @@ inline void run_seconds(UiContext& ctx, double seconds, double delta = 1.0 / 60.
     }
 }
 
+// Ends of frames with no game time passing, until `done` answers true or
+// `frames` have ended: for a view that spreads its work over frames.
+template <class Done>
+void end_frames_until(UiContext& ctx, Done done, int frames = 64) {
+    for (int i = 0; i < frames && !done(); ++i) ctx.frame_end().run(0.0);
+}
+
 // The window the player sees over `widget`: the view of the canvas when one
 // shows it, else the widget itself.
 inline QWidget* shown_window_of(QWidget* widget) {

@@ -43,6 +43,11 @@ void FrameEnd::defer(QObject* context, std::function<void()> fn) {
     _calls.push_back(Call{QPointer<QObject>(context), context != nullptr, std::move(fn)});
 }
 
+void FrameEnd::next_frame(QObject* context, std::function<void()> fn) {
+    if (!fn) return;
+    _next_calls.emplace_back(_frames_run, Call{QPointer<QObject>(context), context != nullptr, std::move(fn)});
+}
+
 void FrameEnd::free_later(QWidget* widget) {
     if (!widget || widget->property(kFreeingProperty).toBool()) return;
     widget->setProperty(kFreeingProperty, true);
@@ -89,6 +94,12 @@ void FrameEnd::run(double delta_seconds) {
     for (auto& t : tweens) {
         if (t && !t->advance(delta_seconds)) _tweens.push_back(t);
     }
+    // Those made in an earlier frame join this frame's deferred calls.
+    std::erase_if(_next_calls, [this](auto& made) {
+        if (made.first >= _frames_run) return false;
+        _calls.push_back(std::move(made.second));
+        return true;
+    });
     for (int round = 0; round < kMaxDeferRounds && !_calls.empty(); ++round) {
         std::vector<Call> calls;
         calls.swap(_calls);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class GameLoop;
@@ -50,6 +51,9 @@ public:
     // context has gone by then. A null context means no guard. A call
     // deferred from inside a deferred call runs in the same end of frame.
     void defer(QObject* context, std::function<void()> fn);
+    // Runs fn at the end of the next frame, unless context has gone by then:
+    // for work spread over frames, a share each.
+    void next_frame(QObject* context, std::function<void()> fn);
 
     // Hides the widget and deletes it later. Idempotent: a second call in the
     // same frame (or any later one) does nothing. Null is ignored.
@@ -75,7 +79,7 @@ public:
     void run(double delta_seconds);
 
     std::int64_t frames_run() const { return _frames_run; }
-    std::size_t pending_calls() const { return _calls.size(); }
+    std::size_t pending_calls() const { return _calls.size() + _next_calls.size(); }
 
 private:
     friend class Tween;
@@ -85,6 +89,8 @@ private:
         std::function<void()> fn;
     };
     std::vector<Call> _calls;
+    // Calls for the end of a later frame, with the frame they were made in.
+    std::vector<std::pair<std::int64_t, Call>> _next_calls;
     std::vector<QPointer<FrameTimer>> _timers;
     std::vector<QPointer<Tween>> _tweens;
     QPointer<QWidget> _root;

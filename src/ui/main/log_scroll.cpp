@@ -281,7 +281,8 @@ void LogScroll::add_log(std::int64_t total_months, const std::string& event_text
         }
         _log_cache.pop_front();
     }
-    if (!_batching) apply_pending();
+    // A line added on its own, outside a delivery, shows at once.
+    if (!_batching) apply_pending(false);
 }
 
 void LogScroll::begin_batch() { _batching = true; }
@@ -293,9 +294,9 @@ void LogScroll::end_batch() {
 }
 
 // Every edit of the text lays out what it touched, and a cut at the top moves
-// all below it: one cut and one edit per batch, rather than one of each per
+// all below it: one cut and one edit per share, rather than one of each per
 // line, is what keeps a month's burst of lines cheap.
-void LogScroll::apply_pending() {
+void LogScroll::apply_pending(bool spread) {
     if (_pending_drop == 0 && _pending_new == 0) return;
     const std::size_t drop = std::min(_pending_drop, _shown_lines);
     if (drop > 0) {
@@ -309,17 +310,33 @@ void LogScroll::apply_pending() {
         cursor.removeSelectedText();
         _shown_lines -= drop;
     }
+    _pending_drop = 0;
     if (_pending_new > 0) {
+        // The oldest waiting entries first: the text stays in the cache's
+        // order, and the waiting ones are always the cache's newest.
+        if (_ctx.frame_end().frames_run() != _share_frame) {
+            _share_frame = _ctx.frame_end().frames_run();
+            _share_laid = 0;
+        }
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
         cursor.beginEditBlock();
-        for (std::size_t i = _log_cache.size() - std::min(_pending_new, _log_cache.size()); i < _log_cache.size(); ++i) {
-            if (passes(_log_cache[i])) append_line(cursor, _log_cache[i]);
+        std::size_t i = _log_cache.size() - std::min(_pending_new, _log_cache.size());
+        for (; i < _log_cache.size() && (!spread || _share_laid < LINES_PER_FRAME); ++i) {
+            if (!passes(_log_cache[i])) continue;
+            append_line(cursor, _log_cache[i]);
+            ++_share_laid;
         }
         cursor.endEditBlock();
+        _pending_new = _log_cache.size() - i;
     }
-    _pending_drop = 0;
-    _pending_new = 0;
+    if (_pending_new > 0 && !_rest_queued) {
+        _rest_queued = true;
+        _ctx.frame_end().next_frame(this, [this] {
+            _rest_queued = false;
+            if (!_batching) apply_pending();
+        });
+    }
     scroll_to_end_at_frame_end();
 }
 

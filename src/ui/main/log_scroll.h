@@ -34,6 +34,11 @@ public:
     static constexpr std::size_t MAX_CACHE_SIZE = 300;
     static constexpr double MAX_HEIGHT_RATIO = 0.4;
     static constexpr double MIN_HEIGHT = 120.0;
+    // Lines of deliveries laid out into the text in one frame; more wait for
+    // the next frames.
+    // A month of a large sect brings near a hundred lines at once, and each
+    // costs its shaping: spread, they keep the month's frame in budget.
+    static constexpr std::size_t LINES_PER_FRAME = 16;
 
     struct Entry {
         std::int64_t month = 0;
@@ -61,6 +66,8 @@ public:
     bool task_masked() const { return log_mask.task; }
     bool disciple_masked() const { return log_mask.disciple; }
     const std::deque<Entry>& log_cache() const { return _log_cache; }
+    // Whether the text holds every cached entry that passes the filter.
+    bool caught_up() const { return _pending_new == 0 && _pending_drop == 0; }
     // The line of one entry: "%d年%d月：" and its text.
     static QString line_text(const Entry& entry);
     // max(MIN_HEIGHT, MAX_HEIGHT_RATIO × the visible screen height).
@@ -77,8 +84,9 @@ private:
     void enter_tree();
     bool passes(const Entry& entry) const;
     // The text catches up with the cache: drops the lines of the entries
-    // that left it, appends those that came, then scrolls at the frame's end.
-    void apply_pending();
+    // that left it, appends those that came (spread: LINES_PER_FRAME a frame,
+    // the rest at the next frames), then scrolls at the frame's end.
+    void apply_pending(bool spread = true);
     void append_line(QTextCursor& cursor, const Entry& entry);
     void redraw();
     void scroll_to_end_at_frame_end();
@@ -104,6 +112,11 @@ private:
     bool _entered = false;
     bool _registered = false;
     bool _scroll_queued = false;
+    bool _rest_queued = false;
+    // The frame (by the frames ended before it) whose share is being laid
+    // out, and how many lines of it are in.
+    std::int64_t _share_frame = -1;
+    std::size_t _share_laid = 0;
     bool _dragging = false;
     double _drag_from_y = 0.0;
     int _drag_from_value = 0;

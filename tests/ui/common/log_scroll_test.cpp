@@ -183,8 +183,8 @@ TEST_F(LogScrollTest, ALineThatJustCameShowsInAnyRepaintBeforeTheFrameEnds) {
 }
 
 // The log hands a month's lines over in one delivery, which the view puts
-// into its text at once: the text must end up as line-by-line additions leave
-// it, also when the delivery alone overflows the cache.
+// into its text over a few frames: the text must end up as line-by-line
+// additions leave it, also when the delivery alone overflows the cache.
 TEST_F(LogScrollTest, ADeliveryShowsWhatLineByLineAdditionsWould) {
     LogManagerBase& log = *world.services.LogManager;
     press("BtnMaskTask");
@@ -204,12 +204,58 @@ TEST_F(LogScrollTest, ADeliveryShowsWhatLineByLineAdditionsWould) {
             else log.log_system(text);
         }
         log.flush();
+        end_frames_until(ctx, [this] { return view->caught_up(); });
         EXPECT_EQ(view->log_cache().size(), std::min<std::size_t>(std::size_t(n), LogScroll::MAX_CACHE_SIZE)) << size;
         EXPECT_EQ(lines(), expected()) << size;
     }
     EXPECT_EQ(view->log_cache().back().text, std::to_string(n - 1));
     press("BtnMaskTask");
     EXPECT_EQ(lines().size(), 300);
+}
+
+// A month of a large sect delivers near a hundred lines: the view lays out at
+// most a share a frame, oldest first, follows the end after each, and a
+// redraw in between (a tab press) shows everything at once.
+TEST_F(LogScrollTest, ABigDeliveryIsLaidOutAShareAFrameInOrder) {
+    LogManagerBase& log = *world.services.LogManager;
+    const std::size_t share = LogScroll::LINES_PER_FRAME;
+    const int total = int(share * 5 + 3);
+    for (int i = 0; i < total; ++i) log.log_system(std::to_string(i));
+    log.flush();
+    const auto expected = [&](std::size_t n) {
+        QStringList first;
+        for (std::size_t i = 0; i < n; ++i) first << LogScroll::line_text(view->log_cache()[i]);
+        return first;
+    };
+    EXPECT_EQ(view->log_cache().size(), std::size_t(total));
+    EXPECT_TRUE(lines() == expected(share));
+    // The frame the delivery came in ends with its first share in view.
+    ctx.frame_end().run(0.0);
+    QScrollBar* bar = view->verticalScrollBar();
+    EXPECT_TRUE(lines() == expected(share));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    for (std::size_t shown = share * 2; !view->caught_up(); shown += share) {
+        ctx.frame_end().run(0.0);
+        EXPECT_TRUE(lines() == expected(std::min(shown, std::size_t(total)))) << shown;
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+    EXPECT_EQ(lines().size(), total);
+
+    // Two deliveries in one frame share its lines and keep their order; a tab
+    // press shows all that passes at once and ends the spreading.
+    for (int i = 0; i < total; ++i) log.log_task("t" + std::to_string(i));
+    log.flush();
+    for (int i = 0; i < total; ++i) log.log_system("s" + std::to_string(i));
+    log.flush();
+    ctx.frame_end().run(0.0);
+    ctx.frame_end().run(0.0);
+    EXPECT_TRUE(lines() == expected(std::size_t(total) + share * 2));
+    press("BtnTabSystem");
+    EXPECT_TRUE(view->caught_up());
+    EXPECT_EQ(lines().size(), total * 2);
+    EXPECT_EQ(lines().back(), QStringLiteral("1年1月：s%1").arg(total - 1));
+    end_frames_until(ctx, [] { return false; }, 8);
+    EXPECT_EQ(lines().size(), total * 2);
 }
 
 TEST_F(LogScrollTest, HeightFollowsTheVisibleScreen) {

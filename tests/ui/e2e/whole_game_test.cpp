@@ -216,6 +216,7 @@ protected:
     QStringList log_lines() {
         services().LogManager->flush();
         LogScroll* view = main() ? main()->findChild<LogScroll*>() : nullptr;
+        if (view) end_frames_until(world.ctx, [view] { return view->caught_up(); });
         return view ? view->toPlainText().split(u'\n', Qt::SkipEmptyParts) : QStringList{};
     }
 

@@ -70,6 +70,7 @@ protected:
     QStringList log_lines() {
         services().LogManager->flush();
         LogScroll* view = log_view();
+        if (view) end_frames_until(ctx, [view] { return view->caught_up(); });
         return view ? view->toPlainText().split(u'\n', Qt::SkipEmptyParts) : QStringList{};
     }
 };
