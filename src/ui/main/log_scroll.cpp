@@ -287,9 +287,16 @@ void LogScroll::add_log(std::int64_t total_months, const std::string& event_text
 
 void LogScroll::begin_batch() { _batching = true; }
 
+// A delivery made inside a frame goes into the text from the next frame on:
+// the frame it came in may well carry a month, as the disciple list's redraw
+// knows too.
 void LogScroll::end_batch() {
     if (!_batching) return;
     _batching = false;
+    if (_ctx.services.game_loop.in_frame()) {
+        lay_out_rest_next_frame();
+        return;
+    }
     apply_pending();
 }
 
@@ -330,14 +337,17 @@ void LogScroll::apply_pending(bool spread) {
         cursor.endEditBlock();
         _pending_new = _log_cache.size() - i;
     }
-    if (_pending_new > 0 && !_rest_queued) {
-        _rest_queued = true;
-        _ctx.frame_end().next_frame(this, [this] {
-            _rest_queued = false;
-            if (!_batching) apply_pending();
-        });
-    }
+    if (_pending_new > 0) lay_out_rest_next_frame();
     scroll_to_end_at_frame_end();
+}
+
+void LogScroll::lay_out_rest_next_frame() {
+    if (_rest_queued) return;
+    _rest_queued = true;
+    _ctx.frame_end().next_frame(this, [this] {
+        _rest_queued = false;
+        if (!_batching) apply_pending();
+    });
 }
 
 // The entry's text goes in as text, never as markup: a name with "<" or "&"

@@ -87,6 +87,7 @@ private:
     // that left it, appends those that came (spread: LINES_PER_FRAME a frame,
     // the rest at the next frames), then scrolls at the frame's end.
     void apply_pending(bool spread = true);
+    void lay_out_rest_next_frame();
     void append_line(QTextCursor& cursor, const Entry& entry);
     void redraw();
     void scroll_to_end_at_frame_end();

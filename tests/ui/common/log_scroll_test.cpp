@@ -258,6 +258,19 @@ TEST_F(LogScrollTest, ABigDeliveryIsLaidOutAShareAFrameInOrder) {
     EXPECT_EQ(lines().size(), total * 2);
 }
 
+// The frame a delivery comes in may carry a month: its lines go into the text
+// from the next frame on.
+TEST_F(LogScrollTest, ADeliveryInsideAFrameShowsFromTheNextFrame) {
+    LogManagerBase& log = *world.services.LogManager;
+    const int before = int(lines().size());
+    log.log_system("宗门大比开始");
+    frame(0.2);  // long enough for the log to deliver
+    EXPECT_EQ(lines().size(), before);
+    frame();
+    ASSERT_EQ(lines().size(), before + 1);
+    EXPECT_EQ(lines().back(), QStringLiteral("1年1月：宗门大比开始"));
+}
+
 TEST_F(LogScrollTest, HeightFollowsTheVisibleScreen) {
     const struct {
         double screen;

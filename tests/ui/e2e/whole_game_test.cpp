@@ -308,6 +308,14 @@ protected:
     }
 
     // Frames at the chosen speed until `months` more months have passed.
+    // A picture of the window once the log has laid out what it was handed
+    // (it spreads a delivery over the frames after it).
+    void shot(const char* name) {
+        if (LogScroll* view = main() ? main()->findChild<LogScroll*>() : nullptr)
+            end_frames_until(world.ctx, [view] { return view->caught_up(); });
+        save_screenshot(&world.window, name);
+    }
+
     void play_months(int months) {
         const std::int64_t until = services().GameTimeManager->total_months + months;
         for (int n = 0; n < 20000 && services().GameTimeManager->total_months < until; ++n) world.frame(0.1);
@@ -321,7 +329,7 @@ protected:
 TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad) {
     // 1. The title screen; an empty slot starts a new game.
     ASSERT_NE(current<SplashRoot>(), nullptr);
-    save_screenshot(&world.window, "e2e_01_title");
+    shot("e2e_01_title");
     SaveSlotCard* empty = slot_card(0);
     ASSERT_NE(empty, nullptr);
     press(empty);
@@ -342,7 +350,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     world.frame();
     ASSERT_EQ(services().DiscipleManager->get_all().size(), 12u);
     ASSERT_FALSE(list->active_cards().empty());
-    save_screenshot(&world.window, "e2e_02_disciples");
+    shot("e2e_02_disciples");
 
     // The residences first: a promotion needs a free place of the next
     // rank, and an outer dorm gives ten. Its spirit vein comes from months
@@ -355,7 +363,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     const std::size_t homes_before = services().SectManager->get_all_residences().get<Variant::array_t>().size();
     press(shown_button(residence, QStringLiteral("BuildOuterBtn")));
     ASSERT_NE(residence->build_confirm(), nullptr);
-    save_screenshot(&world.window, "e2e_03_build_confirm");
+    shot("e2e_03_build_confirm");
     press(shown_button(residence->build_confirm(), QStringLiteral("ConfirmBtn")));
     world.frame();
     EXPECT_EQ(services().SectManager->get_all_residences().get<Variant::array_t>().size(), homes_before + 1)
@@ -380,10 +388,10 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     EXPECT_EQ(services().SutraManager->master_floors[1].size(), 5u) << log_lines().join(u'\n').toStdString();
     world.frame();
     EXPECT_EQ(pavilion->floor_cards(1).size(), 5u);
-    save_screenshot(&world.window, "e2e_03_pavilion_add");
+    shot("e2e_03_pavilion_add");
     press(shown_button(pavilion->add_popup(), QStringLiteral("CloseBtn")));
     EXPECT_FALSE(pavilion->add_popup()->isVisible());
-    save_screenshot(&world.window, "e2e_03_pavilion");
+    shot("e2e_03_pavilion");
 
     // 3. A disciple's detail from its card: a promotion and a study.
     // Contribution comes from months of tasks; every disciple is given what
@@ -408,13 +416,13 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     // The study section's first tab lists the pavilion's books.
     detail = main()->detail_popup();
     ASSERT_NE(detail, nullptr);
-    save_screenshot(&world.window, "e2e_04_detail");
+    shot("e2e_04_detail");
     QPushButton* study = shown_button(detail, QStringLiteral("StudyBtn"));
     ASSERT_NE(study, nullptr);
     press(study);
     world.frame();
     EXPECT_EQ(chosen_record->studying_master.size(), 1u);
-    save_screenshot(&world.window, "e2e_05_detail_studying");
+    shot("e2e_05_detail_studying");
     close_popup(QStringLiteral("DiscipleDetailPopup"));
 
     // A few months, for the task hall to post its first tasks.
@@ -425,7 +433,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     tap_building("task_hall");
     auto* hall = qobject_cast<TaskHallPopup*>(popup(QStringLiteral("TaskHallPopup")));
     ASSERT_NE(hall, nullptr);
-    save_screenshot(&world.window, "e2e_06_task_hall");
+    shot("e2e_06_task_hall");
     {
         const std::size_t tasks_before = services().TaskHallManager->get_task_pool().get<Variant::array_t>().size();
         ASSERT_GT(tasks_before, 0u);
@@ -451,7 +459,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
         press(button_with_text(arena->admission_popup(), QStringLiteral("确认晋升")));
         ASSERT_TRUE(arena->is_showing_ranking());
         EXPECT_GE(arena->ranking_list().size(), 2u);
-        save_screenshot(&world.window, "e2e_07_competition_ranking");
+        shot("e2e_07_competition_ranking");
         press(shown_button(arena, QStringLiteral("ConfirmPromoteBtn")));
         EXPECT_FALSE(arena->is_showing_ranking());
         // The slider starts at one admission.
@@ -469,12 +477,12 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     EXPECT_GE(services().FieldManager->get_current_disciple_id(), 0);
     press(button_with_text(garden, QStringLiteral("选择种子")));
     ASSERT_NE(garden->seed_picker(), nullptr);
-    save_screenshot(&world.window, "e2e_08_seed_picker");
+    shot("e2e_08_seed_picker");
     press(shown_button(garden->seed_picker(), QStringLiteral("PickBtn")));
     world.frame();
     EXPECT_TRUE(ToolUtils::get_dict_bool(services().FieldManager->get_field_data(0), "is_planting"))
         << log_lines().join(u'\n').toStdString();
-    save_screenshot(&world.window, "e2e_09_spirit_garden");
+    shot("e2e_09_spirit_garden");
     close_popup(QStringLiteral("SpiritGardenPopup"));
     // The herb ripens; the harvest is what the alchemy hall brews from.
     play_months(2);
@@ -500,7 +508,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     world.frame();
     EXPECT_FALSE(services().MineManager->get_all_guards().get<Variant::array_t>().empty())
         << log_lines().join(u'\n').toStdString();
-    save_screenshot(&world.window, "e2e_10_mines");
+    shot("e2e_10_mines");
     close_popup(QStringLiteral("MinePopup"));
 
     tap_building("alchemy");
@@ -515,12 +523,12 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     EXPECT_GE(ToolUtils::get_dict_int(services().AlchemyManager->get_furnace(0), "alchemist_id", -1), 0);
     press(shown_button(alchemy, QStringLiteral("RecipeBtn")));
     ASSERT_NE(alchemy->recipe_picker(), nullptr);
-    save_screenshot(&world.window, "e2e_11_recipe_picker");
+    shot("e2e_11_recipe_picker");
     press(shown_button(alchemy->recipe_picker(), QStringLiteral("BrewBtn")));
     world.frame();
     EXPECT_FALSE(ToolUtils::get_dict_string(services().AlchemyManager->get_furnace(0), "current_recipe").empty())
         << log_lines().join(u'\n').toStdString();
-    save_screenshot(&world.window, "e2e_12_alchemy");
+    shot("e2e_12_alchemy");
     close_popup(QStringLiteral("AlchemyHallPopup"));
 
     // The three buildings that lead to pages.
@@ -541,7 +549,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     ItemCell* cell = warehouse->main_panel()->cells().front();
     press(shown_button(cell, QStringLiteral("MaskBtn")));
     ASSERT_NE(warehouse->active_popup(), nullptr);
-    save_screenshot(&world.window, "e2e_13_item_detail");
+    shot("e2e_13_item_detail");
     press(shown_button(warehouse->active_popup(), QStringLiteral("BackBtn")));
     world.frame();
     EXPECT_EQ(warehouse->active_popup(), nullptr);
@@ -556,7 +564,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     press(shown_button(settings, QStringLiteral("CloseBtn")));
     world.frame();
     play_months(24);
-    save_screenshot(&world.window, "e2e_14_two_years_later");
+    shot("e2e_14_two_years_later");
 
     // 6. Paused, saved from the settings, back to the title screen.
     press(shown_button(main(), QStringLiteral("BtnPause")));
@@ -569,7 +577,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     ASSERT_NE(save_status, nullptr);
     EXPECT_EQ(save_status->text(), QStringLiteral("保存成功！"));
     EXPECT_TRUE(world.fake.files.files.count(SaveManagerBase::get_slot_path(0)));
-    save_screenshot(&world.window, "e2e_15_saved");
+    shot("e2e_15_saved");
     const SectSnapshot before = snapshot(services());
     // What was built above is there to be lost.
     EXPECT_GE(before.roster.size(), 12u);
@@ -600,7 +608,7 @@ TEST_F(WholeGameTest, ASectBuiltThroughTheScreensComesBackWholeAfterSaveAndLoad)
     ASSERT_NE(main(), nullptr);
     const SectSnapshot after = snapshot(services());
     EXPECT_EQ(after, before) << "before:\n" << before << "after:\n" << after;
-    save_screenshot(&world.window, "e2e_16_loaded");
+    shot("e2e_16_loaded");
 
     // The game goes on from the loaded sect.
     nav(1);
