@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <optional>
 #include <random>
 
 #include "common/platform.h"
@@ -43,13 +44,12 @@ void report_title_frame(ScreenHost& host) {
 
 int main(int argc, char** argv) {
     select_media_backend();
-    const FittedApplication fitted = create_fitted_application(argc, argv);
+    // The fonts load on a worker while the application is made and the
+    // services and the title screen are set up.
+    std::optional<EarlyFonts> fonts;
+    const FittedApplication fitted = create_fitted_application(argc, argv, [&fonts] { fonts.emplace(); });
     QApplication* app = fitted.app.get();
-    // The fonts the title screen's first frame needs load on a worker beside
-    // the services' set-up. Not before the application exists: Qt's font
-    // database is the application's, and making it sets environment
-    // variables, which fontconfig on the worker would trip over.
-    const std::future<void> fonts = load_fonts_early();
+    fonts->application_made();
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
 
@@ -77,9 +77,11 @@ int main(int argc, char** argv) {
     UiContext ui(services, theme, screen_platform, window);
     // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
-    // The window's first frame shows the title screen. Its first text waits
-    // for the fonts' worker if that is not done yet.
+    // The window's first frame shows the title screen, whose first text
+    // needs the font configuration; once it is built the worker is done.
+    fonts->wait_for_configuration();
     window.host().change_screen_now(QStringLiteral("ui/splash/SplashRoot"));
+    fonts.reset();
 #ifdef SECT_REPORT_FIRST_FRAME
     report_title_frame(window.host());
 #endif

@@ -8,25 +8,42 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QWidget>
 
 #include "common/warning.h"
 
-// QUiLoader loads every Designer plugin of the library paths when it is made
-// (the Qt Quick one among them, ~10 ms of start-up). Our classes come from the
-// registry, so it is made while the paths are empty; they come back after.
-UiLoader::LibraryPathsCleared::LibraryPathsCleared() : taken(QCoreApplication::libraryPaths()) {
-    QCoreApplication::setLibraryPaths({});
+namespace {
+
+// The module's entry, looked up once per process: beside the program first,
+// then where the build put it. The module stays loaded for the rest of the
+// run.
+SectCreateFormBuilderFn form_builder_entry() {
+    static const SectCreateFormBuilderFn entry = [] {
+        const QString name = QFileInfo(QStringLiteral(SECT_FORM_BUILDER_MODULE)).fileName();
+        QLibrary library(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        if (!library.load()) library.setFileName(QStringLiteral(SECT_FORM_BUILDER_MODULE));
+        const auto create = reinterpret_cast<SectCreateFormBuilderFn>(library.resolve(SECT_FORM_BUILDER_ENTRY));
+        if (!create) push_warning("[UiLoader] 无法加载布局模块: " + library.errorString().toStdString());
+        return create;
+    }();
+    return entry;
 }
 
-UiLoader::LibraryPathsCleared::~LibraryPathsCleared() { QCoreApplication::setLibraryPaths(taken); }
+}  // namespace
 
-UiLoader::UiLoader(UiContext& ctx, QObject* parent) : UiLoader(ctx, parent, LibraryPathsCleared{}) {}
-
-UiLoader::UiLoader(UiContext& ctx, QObject* parent, const LibraryPathsCleared&) : QUiLoader(parent), _ctx(ctx) {
-    clearPluginPaths();
-    setTranslationEnabled(false);
+UiLoader::UiLoader(UiContext& ctx, QObject* parent)
+    : QObject(parent),
+      _ctx(ctx),
+      _make([this](const QString& class_name, QWidget* widget_parent, const QString& name,
+                   const std::function<QWidget*()>& as_qt_makes_it) {
+          return make_widget(class_name, widget_parent, name, as_qt_makes_it);
+      }) {
+    if (const SectCreateFormBuilderFn create = form_builder_entry()) _builder.reset(create(&_make));
 }
+
+UiLoader::~UiLoader() = default;
 
 void UiLoader::register_class(const QString& class_name, WidgetFactory factory) {
     _factories.insert(class_name, std::move(factory));
@@ -45,8 +62,8 @@ std::optional<QByteArray> UiLoader::read_layout(const QString& layout_path) cons
 QWidget* UiLoader::create_from(const QByteArray& ui_text, QWidget* parent) {
     QByteArray text = ui_text;
     QBuffer buffer(&text);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    QWidget* root = load(&buffer, parent);
+    if (!_builder || !buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QWidget* root = _builder->build(buffer, parent);
     // Roles named in the layout ("style_type") take the theme's look.
     attach_style_appliers(root, &_ctx.theme);
     return root;
@@ -78,13 +95,14 @@ void UiLoader::warn_wrong_root(const QString& layout_path, const QString& owner_
                  wanted);
 }
 
-QWidget* UiLoader::createWidget(const QString& class_name, QWidget* parent, const QString& name) {
+QWidget* UiLoader::make_widget(const QString& class_name, QWidget* parent, const QString& name,
+                              const std::function<QWidget*()>& as_qt_makes_it) {
     auto it = _factories.constFind(class_name);
     QWidget* w = nullptr;
     if (it != _factories.constEnd()) {
         w = (*it)(_ctx, parent);
     } else {
-        w = QUiLoader::createWidget(class_name, parent, name);
+        w = as_qt_makes_it();
         // A class Qt does not know either may come back as the class it
         // extends in <customwidgets>: that is still an unknown class.
         // ("Line" is Designer's name for a QFrame.)

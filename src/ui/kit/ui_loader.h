@@ -2,12 +2,15 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QUiLoader>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "ui/kit/forms/form_builder.h"
 
 class UiContext;
 
@@ -21,7 +24,11 @@ class UiContext;
 // The kit registers PopupLayer, NinePanel, CoverPicture, FullMask, TitledTabBar,
 // PlainLabel, PopupConfirmNormal and PopupConfirmWarn; screens add theirs in
 // register_game_widgets (src/ui/screen_registry.h).
-class UiLoader : public QUiLoader {
+//
+// The forms are read by Qt's own loader, in a module loaded with the first
+// UiLoader (ui/kit/forms/form_builder.h); without it no layout loads, with
+// one developer warning.
+class UiLoader : public QObject {
     Q_OBJECT
 public:
     using WidgetFactory = std::function<QWidget*(UiContext& ctx, QWidget* parent)>;
@@ -61,20 +68,19 @@ public:
     const QStringList& unknown_classes() const { return _unknown; }
     void clear_unknown_classes() { _unknown.clear(); }
 
-    QWidget* createWidget(const QString& class_name, QWidget* parent = nullptr,
-                          const QString& name = QString()) override;
+    ~UiLoader() override;
 
 private:
-    struct LibraryPathsCleared {
-        LibraryPathsCleared();
-        ~LibraryPathsCleared();
-        QStringList taken;
-    };
-    UiLoader(UiContext& ctx, QObject* parent, const LibraryPathsCleared&);
+    // Each widget of a form: ours from the registry, Qt's classes as Qt
+    // makes them.
+    QWidget* make_widget(const QString& class_name, QWidget* parent, const QString& name,
+                         const std::function<QWidget*()>& as_qt_makes_it);
     void warn_wrong_root(const QString& layout_path, const QString& owner_tag, const char* wanted);
     UiContext& _ctx;
     QHash<QString, WidgetFactory> _factories;
     QStringList _unknown;
+    FormBuilder::MakeWidget _make;
+    std::unique_ptr<FormBuilder> _builder;  // nullptr without the module
 };
 
 template <typename T>

@@ -277,24 +277,45 @@ double probe_fit_factor(int argc, char** argv) {
     return canvas_fit_factor(available);
 }
 
-FittedApplication make_application(int& argc, char** argv, double factor) {
+// Calls the caller's hook once, the first time the environment is set.
+class EnvironmentSet {
+public:
+    explicit EnvironmentSet(const std::function<void()>& hook) : _hook(hook) {}
+    void operator()() {
+        if (_called) return;
+        _called = true;
+        if (_hook) _hook();
+    }
+
+private:
+    const std::function<void()>& _hook;
+    bool _called = false;
+};
+
+FittedApplication make_application(int& argc, char** argv, double factor, EnvironmentSet& environment_set) {
     const CanvasFit fit = split_canvas_fit(factor);
     FittedApplication fitted;
     fitted.qt_scale = set_scale_factor(fit.qt_scale);
     fitted.view_scale = fit.view_scale;
+    // Qt's X platform takes the launcher's startup id out of the environment
+    // while it connects.
+    const bool startup_id_taken = qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID");
+    if (!startup_id_taken) environment_set();
     fitted.app = std::make_unique<QApplication>(argc, argv);
+    environment_set();
     return fitted;
 }
 
 }  // namespace
 
-FittedApplication create_fitted_application(int& argc, char** argv) {
+FittedApplication create_fitted_application(int& argc, char** argv, const std::function<void()>& hook) {
+    EnvironmentSet environment_set(hook);
     // A factor the user chose is carried out the same way as a fitted one.
     const QByteArray chosen = qgetenv("QT_SCALE_FACTOR");
     if (!chosen.isEmpty()) {
         bool ok = false;
         const double factor = chosen.toDouble(&ok);
-        if (ok && factor > 0.0) return make_application(argc, argv, factor);
+        if (ok && factor > 0.0) return make_application(argc, argv, factor, environment_set);
         push_warning(fmt::sprintf("[显示] QT_SCALE_FACTOR 不是正数: %s", chosen.toStdString()));
         qunsetenv("QT_SCALE_FACTOR");
     }
@@ -313,17 +334,18 @@ FittedApplication create_fitted_application(int& argc, char** argv) {
     if (estimate) {
         const std::vector<char*> original(argv, argv + argc);
         const int original_argc = argc;
-        FittedApplication fitted = make_application(argc, argv, canvas_fit_factor(estimate->logical_fit_area()));
+        FittedApplication fitted =
+            make_application(argc, argv, canvas_fit_factor(estimate->logical_fit_area()), environment_set);
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen && estimate_matches(*estimate, *screen, fitted.qt_scale)) return fitted;
         push_warning("[显示] 预估的屏幕与 Qt 的屏幕不符，改用探测适配画布");
         fitted.app.reset();
-        qunsetenv("QT_SCALE_FACTOR");
         // The application trimmed Qt's options from the arguments; the next
         // one gets them all again.
         std::copy(original.begin(), original.end(), argv);
         argc = original_argc;
     }
+    // The probe sees the screen unscaled.
     qputenv("QT_SCALE_FACTOR", "1");
-    return make_application(argc, argv, probe_fit_factor(argc, argv));
+    return make_application(argc, argv, probe_fit_factor(argc, argv), environment_set);
 }

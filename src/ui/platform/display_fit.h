@@ -71,9 +71,17 @@ bool estimate_matches(const ScreenEstimate& estimate, const QScreen& screen, dou
 // screen (or at the QT_SCALE_FACTOR the user set): Qt scales by qt_scale,
 // and a view_scale below 1 is left to CanvasView (canvas_view.h). argc must
 // outlive the application, as QApplication requires.
+//
+// `environment_set`, when given, is called once, as soon as no variable is
+// added to or taken from the environment any more: just before the game's
+// application is made (after the probe, where one is made), or just after
+// it where Qt's X platform takes DESKTOP_STARTUP_ID out of the environment
+// as it starts. Where the first application proves not to fit the screen
+// it is made again, and QT_SCALE_FACTOR only takes another value.
 struct FittedApplication {
     std::unique_ptr<QApplication> app;
     double qt_scale = 1.0;
     double view_scale = 1.0;
 };
-FittedApplication create_fitted_application(int& argc, char** argv);
+FittedApplication create_fitted_application(int& argc, char** argv,
+                                            const std::function<void()>& environment_set = {});

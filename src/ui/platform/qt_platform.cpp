@@ -14,8 +14,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstring>
+
+#include <fontconfig/fontconfig.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include "common/warning.h"
 #include "ui/platform/media/media_audio.h"
@@ -45,14 +50,73 @@ void apply_game_font(QApplication& app) {
     app.setFont(font);
 }
 
-std::future<void> load_fonts_early() {
-    // Qt's font database may be used from any thread. It loads fontconfig's
-    // configuration inside, under the database's lock, which every other
-    // font call of Qt's takes too: a GUI thread that asks for a font
-    // meanwhile waits for the worker's answer and never loads a
-    // configuration of its own beside it.
-    return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
+namespace {
+
+struct BesideJob {
+    std::packaged_task<void()> task;
+    cpu_set_t processors;
+};
+
+void* run_beside_job(void* arg) {
+    const std::unique_ptr<BesideJob> job(static_cast<BesideJob*>(arg));
+    // Placed: from here on the thread may run wherever its creator may.
+    sched_setaffinity(0, sizeof job->processors, &job->processors);
+    job->task();
+    return nullptr;
 }
+
+}  // namespace
+
+std::future<void> run_beside(std::function<void()> work) {
+    auto job = std::make_unique<BesideJob>();
+    job->task = std::packaged_task<void()>(std::move(work));
+    std::future<void> done = job->task.get_future();
+    CPU_ZERO(&job->processors);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (sched_getaffinity(0, sizeof job->processors, &job->processors) == 0 && CPU_COUNT(&job->processors) > 1) {
+        cpu_set_t others = job->processors;
+        const int here = sched_getcpu();
+        if (here >= 0) CPU_CLR(here, &others);
+        pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
+    }
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attributes, run_beside_job, job.get()) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) {
+        job.release();
+        pthread_detach(thread);
+    } else {
+        job->task();  // no thread to be had: the work is done here
+    }
+    return done;
+}
+
+EarlyFonts::EarlyFonts() : _application(std::make_shared<std::promise<bool>>()) {
+    std::setlocale(LC_ALL, "");
+    auto configured = std::make_shared<std::promise<void>>();
+    _configuration = configured->get_future();
+    _done = run_beside([configured, application = _application->get_future().share()] {
+        // Qt's font database starts with FcInit(), which then finds this
+        // configuration loaded.
+        FcInit();
+        configured->set_value();
+        if (application.get()) (void)QFontDatabase::families();
+    });
+}
+
+EarlyFonts::~EarlyFonts() {
+    // Without the application the worker ends at once.
+    try {
+        _application->set_value(false);
+    } catch (const std::future_error&) {
+    }
+    _done.wait();
+}
+
+void EarlyFonts::application_made() { _application->set_value(true); }
+
+void EarlyFonts::wait_for_configuration() { _configuration.wait(); }
 
 // ---------------------------------------------------------------------------
 

@@ -44,14 +44,48 @@ void select_media_backend();
 // Japanese variant of the CJK family.
 void apply_game_font(QApplication& app);
 
-// Loads the font configuration (fontconfig's settings and font caches) and
-// Qt's list of the installed fonts, some 12 ms, on a worker, so that the
-// GUI thread sets up the services and the first screen meanwhile; its first
-// text waits for the worker if it is not done yet. The answer also waits
-// for the worker when it goes: let it go before the application. Call it
-// once the application exists and the environment is set: fontconfig reads
-// the environment while the worker runs.
-std::future<void> load_fonts_early();
+// Runs `work` on a thread of its own, which starts on another processor
+// than the caller's where there is one: Linux tends to start a new thread
+// on its creator's processor, where it would share the busy GUI thread's
+// time until the scheduler moves one of them. Once started it may run on
+// any processor the caller may. The answer is ready when the work is done
+// (or has thrown); letting it go does not wait for the thread.
+std::future<void> run_beside(std::function<void()> work);
+
+// Loads what the first text needs beside the start-up, on one worker:
+// fontconfig's configuration (its settings and font caches, some 9 ms)
+// while the application is made and the services are set up, then, once
+// the application exists, Qt's list of the installed fonts (some 2 ms)
+// while the title screen loads its layout.
+class EarlyFonts {
+public:
+    // Starts the worker. Make it once no variable is added to or taken from
+    // the environment any more (see create_fitted_application): fontconfig
+    // reads the environment while the worker runs. It sets the C library's
+    // locale from the environment, as the application does again when it is
+    // made: fontconfig reads the numbers of its files in that locale, so it
+    // must not change under the worker.
+    EarlyFonts();
+    // Waits for the worker; without application_made() it ends without
+    // Qt's font list. Let it go before the application.
+    ~EarlyFonts();
+    EarlyFonts(const EarlyFonts&) = delete;
+    EarlyFonts& operator=(const EarlyFonts&) = delete;
+
+    // The application exists: the worker goes on to Qt's font list once the
+    // configuration is loaded.
+    void application_made();
+    // Waits for the configuration. No text may be measured or drawn before:
+    // it would load a configuration of its own beside the worker's. A text
+    // after it waits for Qt's font list while the worker builds it (Qt's
+    // font database has one lock).
+    void wait_for_configuration();
+
+private:
+    std::shared_ptr<std::promise<bool>> _application;  // true: made
+    std::future<void> _configuration;
+    std::future<void> _done;
+};
 
 // Music on one looping media player, clicks on sound effects; the two buses
 // are the two volumes. The media stack is a module of its own

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <sched.h>
 
 #include "common/warning.h"
 #include "ui/platform/qt_platform.h"
@@ -145,4 +150,42 @@ TEST(QtPlatform, TheFirstSoundLoadsTheMediaModuleAndUnknownBusesWarn) {
     EXPECT_TRUE(warnings.contains("[音频] 未知的音频总线: Voices"));
     audio.play_sfx("assets/audio/sfx/no_such_click.wav");
     EXPECT_FALSE(warnings.contains("[音频] 无法加载音频模块")) << (warnings.warnings().empty() ? std::string() : warnings.warnings().back());
+}
+
+// The worker starts away from its creator's processor, and from then on may
+// run wherever its creator may: a thread left pinned away would never share
+// a processor the game was given.
+TEST(QtPlatform, RunBesideWorksOnAThreadOfItsOwnFreeToRunWhereItsCreatorMay) {
+    cpu_set_t creator;
+    ASSERT_EQ(sched_getaffinity(0, sizeof creator, &creator), 0);
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws);
+        std::thread::id worker;
+        cpu_set_t worker_processors;
+        CPU_ZERO(&worker_processors);
+        std::future<void> done = run_beside([&] {
+            worker = std::this_thread::get_id();
+            sched_getaffinity(0, sizeof worker_processors, &worker_processors);
+            if (throws) throw std::runtime_error("lost");
+        });
+        if (throws) {
+            EXPECT_THROW(done.get(), std::runtime_error);
+        } else {
+            EXPECT_NO_THROW(done.get());
+        }
+        EXPECT_NE(worker, std::this_thread::get_id());
+        EXPECT_TRUE(CPU_EQUAL(&worker_processors, &creator));
+    }
+}
+
+TEST(QtPlatform, EarlyFontsEndWithOrWithoutTheApplicationsFontList) {
+    for (const bool application : {false, true}) {
+        SCOPED_TRACE(application);
+        {
+            EarlyFonts fonts;
+            if (application) fonts.application_made();
+            fonts.wait_for_configuration();
+        }  // the worker is done here, whether or not it built Qt's list
+        EXPECT_FALSE(QFontDatabase::families().isEmpty());
+    }
 }
