@@ -64,6 +64,10 @@ void fill_roster(Services& services, Random& random, int count) {
         services.DiscipleManager->add_disciple(d);
     }
     services.DiscipleManager->end_bulk_settle();
+    // A roster this large is a game that has been saved and loaded again, so
+    // its records lie as a load lays them: side by side in one block, in
+    // roster order.
+    services.DiscipleManager->restore_data(services.DiscipleManager->get_save_data());
 }
 
 // Both must agree to the last bit before either is timed.

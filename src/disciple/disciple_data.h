@@ -34,7 +34,7 @@ struct TalentEntry {
 // service is absent.
 struct alignas(64) DiscipleData {
     // The fields the month reads lie first, in the order it reads them, on
-    // the record's first five cache lines: the roster is far larger than the
+    // the record's first four cache lines: the roster is far larger than the
     // cache, and a disciple's month then reads one short run of memory (the
     // fields, the size of the residence uid, both skill lists with their
     // first entries inside them) instead of lines scattered over the record.

@@ -47,6 +47,10 @@ std::int64_t saved_layer(const Variant& entry) {
     return std::max<std::int64_t>(0, ToolUtils::get_dict_int(entry, "layer", 0));
 }
 
+std::int32_t kept_layer(std::int64_t layer) {
+    return static_cast<std::int32_t>(std::clamp(layer, -SkillEntry::MAX_LAYER, SkillEntry::MAX_LAYER));
+}
+
 double saved_exp(const Variant& entry) {
     const double exp = ToolUtils::get_dict_float(entry, "exp", 0.0);
     return std::isfinite(exp) && exp > 0.0 ? exp : 0.0;
@@ -116,8 +120,8 @@ SkillEntry SkillEntry::catalogue(SkillKind kind, std::string_view id, std::int64
     SkillEntry e;
     e.row = static_cast<std::int16_t>(catalogue_row(kind, id));
     e.grade = catalogue_grade(kind, e.row);
-    e._id_place = KeptIds::instance().place_of(id);
-    e.layer = layer;
+    e.library_id = KeptIds::instance().place_of(id);
+    e.layer = kept_layer(layer);
     e.exp = exp;
     return e;
 }
@@ -126,12 +130,15 @@ SkillEntry SkillEntry::library(std::int64_t id, std::int64_t layer, double exp) 
     SkillEntry e;
     e.from_library = true;
     e.library_id = id;
-    e.layer = layer;
+    e.layer = kept_layer(layer);
     e.exp = exp;
     return e;
 }
 
-const std::string& SkillEntry::catalogue_id() const { return KeptIds::instance().text(_id_place); }
+const std::string& SkillEntry::catalogue_id() const {
+    // Place 0 is the empty id.
+    return KeptIds::instance().text(from_library ? 0 : static_cast<std::uint32_t>(library_id));
+}
 
 const GameData::SkillRow* SkillEntry::master_row() const {
     return row < 0 ? nullptr : GameData::at_or_null(GameData::SKILLS(), row);
@@ -236,21 +243,20 @@ void SkillEntries::_grow(std::size_t capacity) {
     SkillEntry* block = alloc.allocate(capacity);
     std::uninitialized_move_n(data(), _size, block);
     std::destroy_n(data(), _size);
-    if (_heap != nullptr) alloc.deallocate(_heap, _capacity);
-    _heap = block;
+    if (_on_heap()) alloc.deallocate(_store.heap, _capacity);
+    _store.heap = block;
     _capacity = static_cast<std::uint32_t>(capacity);
 }
 
 void SkillEntries::_release() noexcept {
     clear();
-    if (_heap != nullptr) std::allocator<SkillEntry>().deallocate(_heap, _capacity);
-    _heap = nullptr;
+    if (_on_heap()) std::allocator<SkillEntry>().deallocate(_store.heap, _capacity);
     _capacity = INLINE;
 }
 
 void SkillEntries::_take_entries(SkillEntries&& other) noexcept {
-    if (other._heap != nullptr) {
-        _heap = std::exchange(other._heap, nullptr);
+    if (other._on_heap()) {
+        _store.heap = other._store.heap;
         _size = std::exchange(other._size, 0);
         _capacity = std::exchange(other._capacity, static_cast<std::uint32_t>(INLINE));
         return;

@@ -27,22 +27,24 @@ enum class SkillKind : std::uint8_t { master, martial };
 // of the skill library. The month walks these entries, so they are typed; the
 // catalogue row is found once, when the entry is made.
 struct SkillEntry {
-    // What the month reads first. 32 bytes and plain to copy: the month
-    // walks two short lists of these in every record of a large roster.
-    std::int64_t layer = 0;
+    // What the month reads. 24 bytes and plain to copy: the month walks two
+    // short lists of these in every record of a large roster, and at this
+    // size both lists end on the record's fourth cache line.
     double exp = 0.0;
-    std::int64_t library_id = 0;  // a library entry's id
-private:
-    // A catalogue entry's id, as its place among the ids kept for the
-    // process (0 is the empty id); a library entry holds 0.
-    std::uint32_t _id_place = 0;
-
-public:
+    // A library entry's id. A catalogue entry keeps here instead the place
+    // of its id among the ids kept for the process (0 is the empty id): an
+    // entry is one kind or the other, so they share one field.
+    std::int64_t library_id = 0;
+    std::int32_t layer = 0;
     // Index of the catalogue row (of the entry's kind) and its grade; -1 for
     // a library entry or an id the catalogue lacks.
     std::int16_t row = -1;
     std::int8_t grade = -1;
     bool from_library = false;
+
+    // Layers are kept within this (far beyond any technique's top layer),
+    // so that the layer arithmetic can never overflow.
+    static constexpr std::int64_t MAX_LAYER = 1'000'000'000;
 
     static SkillEntry catalogue(SkillKind kind, std::string_view id, std::int64_t layer = 0, double exp = 0.0);
     static SkillEntry library(std::int64_t id, std::int64_t layer = 0, double exp = 0.0);
@@ -68,12 +70,12 @@ public:
     // Kind, id, layer and experience; the row follows from the id. One text
     // has one place, so the places compare as the ids would.
     bool operator==(const SkillEntry& other) const {
-        return from_library == other.from_library && _id_place == other._id_place &&
-               library_id == other.library_id && layer == other.layer && exp == other.exp;
+        return from_library == other.from_library && library_id == other.library_id && layer == other.layer &&
+               exp == other.exp;
     }
 };
 
-static_assert(sizeof(SkillEntry) == 32 && std::is_trivially_copyable_v<SkillEntry>);
+static_assert(sizeof(SkillEntry) == 24 && std::is_trivially_copyable_v<SkillEntry>);
 
 // A disciple's list of techniques (his master skills, or his moves). He
 // holds a handful, and the month trains every one of them over a roster far
@@ -104,8 +106,8 @@ public:
     std::size_t size() const { return _size; }
     bool empty() const { return _size == 0; }
     std::size_t capacity() const { return _capacity; }
-    SkillEntry* data() { return _heap != nullptr ? _heap : _store.items; }
-    const SkillEntry* data() const { return _heap != nullptr ? _heap : _store.items; }
+    SkillEntry* data() { return _on_heap() ? _store.heap : _store.items; }
+    const SkillEntry* data() const { return _on_heap() ? _store.heap : _store.items; }
     iterator begin() { return data(); }
     iterator end() { return data() + _size; }
     const_iterator begin() const { return data(); }
@@ -145,17 +147,23 @@ private:
     // inline, as a new one.
     void _release() noexcept;
     void _take_entries(SkillEntries&& other) noexcept;
+    // A list only grows past INLINE into a block of its own.
+    bool _on_heap() const { return _capacity > INLINE; }
 
-    // Null while the entries live inline.
-    SkillEntry* _heap = nullptr;
     std::uint32_t _size = 0;
     std::uint32_t _capacity = INLINE;
+    // The entries while they fit inside, else the block that holds them: an
+    // eight-byte head, so that two lists with their first entries fit the
+    // run of lines the month reads.
     union Store {
         Store() {}
         ~Store() {}
         SkillEntry items[INLINE];
+        SkillEntry* heap;
     } _store;
 };
+
+static_assert(sizeof(SkillEntries) == 8 + SkillEntries::INLINE * sizeof(SkillEntry));
 
 // The dictionary forms of a list of entries.
 Variant skill_entries_to_dict(const SkillEntries& entries);

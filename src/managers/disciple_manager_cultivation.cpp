@@ -80,7 +80,7 @@ inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, 
         layer += 1;
         need = fix_exp * static_cast<double>(layer + 1);
     }
-    entry.layer = layer;
+    entry.layer = static_cast<std::int32_t>(layer);  // at most max_layer
     entry.exp = exp;
     return layer > stored_layer;
 }
@@ -95,7 +95,7 @@ constexpr std::size_t kSkillsAhead = 4;
 constexpr std::size_t kCacheLine = 64;
 
 // The lines every month reads: the record from its start through the second
-// entry of the moves kept inside it (five lines). Addresses only, no loads.
+// entry of the moves kept inside it (four lines). Addresses only, no loads.
 // One request for every other line: the cache fetches lines in aligned
 // pairs, and fewer requests leave room for the next records' misses.
 [[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {

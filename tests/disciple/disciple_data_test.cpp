@@ -275,6 +275,16 @@ TEST(SkillEntryTest, ACatalogueIdKeepsItsTextKnownOrNot) {
     EXPECT_EQ(book.catalogue_id(), "");
     EXPECT_TRUE(book.id_text_is("6"));
     EXPECT_NE(book, SkillEntry::catalogue(SkillKind::master, "6", 1));
+
+    // A catalogue entry and a library entry never pass for one another,
+    // whatever numbers they hold.
+    const SkillEntry text = SkillEntry::catalogue(SkillKind::martial, "martial_metal_ling", 1);
+    const SkillEntry same_number = SkillEntry::library(text.library_id, 1);
+    EXPECT_NE(text, same_number);
+    EXPECT_EQ(same_number.catalogue_id(), "");
+    EXPECT_FALSE(text.names_library_id(text.library_id));
+    EXPECT_FALSE(text.id_text_is(std::to_string(text.library_id)));
+    EXPECT_EQ(same_number.to_dict(), (Variant{{"id", text.library_id}, {"layer", 1}, {"exp", 0.0}}));
 }
 
 TEST_F(DiscipleDataTest, CatalogueSkillAddsItsTagsTimesLayer) {
@@ -427,11 +437,11 @@ TEST_F(DiscipleDataTest, RestoreKeepsFieldsInTheirRanges) {
 
 TEST_F(DiscipleDataTest, RestoreKeepsTheSkillsAndStudiesTheRulesAllow) {
     // Master skills stop at three; martial skills from the library have no
-    // cap; a study takes a place beside the learned books, so with every
-    // place learned none is left; an entry without a usable id is no
-    // technique.
+    // cap; a layer past any technique's is kept at the top; a study takes a
+    // place beside the learned books, so with every place learned none is
+    // left; an entry without a usable id is no technique.
     const auto saved = parse_json_text(R"({
-        "learned_skills": [{"id": "skill_fan_jin", "layer": 2.0, "exp": 5.5}, {"layer": 1.0}, {"id": 4.0},
+        "learned_skills": [{"id": "skill_fan_jin", "layer": 2.0, "exp": 5.5}, {"layer": 1.0}, {"id": 4.0, "layer": 1e15},
                            {"id": true}, {"id": "skill_fan_mu", "layer": -3.0, "exp": -1.0}, {"id": 6.0},
                            {"id": 7.0}],
         "martial_skills": [{"id": 1.0}, {"id": 2.0}, {"id": 3.0}, {"id": 4.0}, {"id": 5.0}, {"id": 6.0}],
@@ -444,7 +454,7 @@ TEST_F(DiscipleDataTest, RestoreKeepsTheSkillsAndStudiesTheRulesAllow) {
     const DiscipleData d = DiscipleData::from_dict(&services, *saved);
     EXPECT_EQ(skill_entries_to_dict(d.learned_skills),
               Variant::array({Variant{{"id", "skill_fan_jin"}, {"layer", 2}, {"exp", 5.5}},
-                              Variant{{"id", 4}, {"layer", 0}, {"exp", 0.0}},
+                              Variant{{"id", 4}, {"layer", SkillEntry::MAX_LAYER}, {"exp", 0.0}},
                               Variant{{"id", "skill_fan_mu"}, {"layer", 0}, {"exp", 0.0}}}));
     EXPECT_EQ(d.martial_skills.size(), 6u);
     EXPECT_TRUE(d.studying_master.empty());
