@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     std::optional<EarlyFonts> fonts;
     const FittedApplication fitted = create_fitted_application(argc, argv, [&fonts] { fonts.emplace(); });
     QApplication* app = fitted.app.get();
+    // Started by now on every path; never left unstarted should one change.
+    if (!fonts) fonts.emplace();
     fonts->application_made();
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
