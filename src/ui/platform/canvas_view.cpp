@@ -81,7 +81,12 @@ CanvasView::CanvasView(QWidget& canvas, double scale, QWidget* parent)
     _proxy = new CanvasProxy;
     _proxy->setWidget(&canvas);
     _scene->addItem(_proxy);
-    _proxy->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    // A cache of a fixed size (the canvas's own) scrolls nothing in place: a
+    // list scrolling inside the canvas is drawn again instead. In place, Qt
+    // moves every waiting repaint that touches the list along with it, so a
+    // popup's veil that went in the same turn stayed drawn where its repaint
+    // was moved off (the nav bar under a log that followed its end).
+    _proxy->setCacheMode(QGraphicsItem::ItemCoordinateCache, canvas.size());
     _proxy->setAcceptTouchEvents(true);
     _scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(canvas.size())));
     setScene(_scene);

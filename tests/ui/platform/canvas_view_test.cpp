@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QScreen>
@@ -360,3 +361,41 @@ TEST(QtScreenPlatformInCanvasPixels, TheScreenIsMeasuredInCanvasPixelsOfTheView)
 }
 
 }  // namespace
+
+TEST(CanvasView, AVeilThatGoesWhileAListScrollsLeavesNothingOfItBehind) {
+    // A popup's veil over the whole canvas goes, and a scrolling list (the
+    // log following its end) scrolls several times before the view draws
+    // again: everything the veil covered shows as the canvas paints it, also
+    // outside the list.
+    QWidget canvas;
+    canvas.setFixedSize(720, 1280);
+    canvas.setAutoFillBackground(true);
+    canvas.setPalette(QPalette(QColor(200, 180, 120)));
+    auto* list = new QPlainTextEdit(&canvas);
+    list->setGeometry(20, 600, 680, 480);
+    for (int n = 0; n < 200; ++n) list->appendPlainText(QStringLiteral("第 %1 行").arg(n));
+    list->verticalScrollBar()->setValue(0);
+    auto* nav = new QPushButton(QStringLiteral("宗门"), &canvas);
+    nav->setGeometry(10, 1190, 160, 80);
+    auto* veil = new QLabel(&canvas);
+    veil->setGeometry(canvas.rect());
+    veil->setAutoFillBackground(true);
+    veil->setPalette(QPalette(QColor(0, 0, 0, 160)));
+    CanvasView view(canvas, 0.84);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto settle = [] {
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+    };
+    settle();
+    veil->hide();
+    // What the veil leaves is handed to the view's cache before the list
+    // scrolls, as a frame's end of deferred deletions can hand it.
+    QCoreApplication::sendPostedEvents(&canvas, QEvent::UpdateRequest);
+    for (int step = 1; step <= 12; ++step) list->verticalScrollBar()->setValue(step);
+    settle();
+    // The view's picture first: a grab of the canvas repaints all of it.
+    const QImage shown = view.grab().toImage();
+    const PictureDifference d = scaled_picture_difference(canvas.grab().toImage(), shown);
+    EXPECT_LE(d.worst_block, 0.08) << d.mean;
+}
