@@ -8,8 +8,8 @@
 //   end    the end of the frame: deferred calls, coalesced redraws, tweens;
 //   paint  the repaint the frame caused, processed until nothing is pending.
 // Beside it a game of the same sect without any screen settles the same 24
-// months, each finished at once without a frame budget: the model's month
-// alone. The ratio month frame / model month tells how much of the worst
+// months, each finished at once without a frame budget and each right after
+// the screen game's frames of that month: the model's month alone. The ratio month frame / model month tells how much of the worst
 // month frame is the screens' (about 1 when the model is all of it; below 1
 // when the settlement spreads over frames).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
@@ -157,25 +157,31 @@ struct ModelMonth {
 };
 
 // The model alone: the same sect without a window, each month settled to its
-// end at once.
-std::vector<ModelMonth> model_months(int disciples) {
-    BenchPlatform base;
-    Services services{base.platform()};
-    services.start_all();
-    if (!services.SaveManager->create_new_save(0)) return {};
-    fill_sect(services, disciples);
-    std::vector<ModelMonth> months;
-    for (int m = 0; m < g_months; ++m) {
+// end at once. Its months are taken one by one between the screen game's, so
+// that both meet the same machine (this one is shared, and its speed wanders
+// over a run) and the same caches: a month follows two seconds of frames in
+// both games.
+struct ModelGame {
+    explicit ModelGame(int disciples) {
+        services.start_all();
+        ok = services.SaveManager->create_new_save(0);
+        if (ok) fill_sect(services, disciples);
+    }
+
+    ModelMonth next_month() {
         approach_month(services, [&](double delta) { services.game_loop.frame(delta); });
         const Draws before = draws_of(base.fake.random);
         const auto start = Clock::now();
         services.game_loop.frame(kFrame);
         if (services.MainViewModel->is_settling()) services.MainViewModel->finish_open_settlement();
         const double ms = ms_since(start);
-        months.push_back({ms, draws_of(base.fake.random) - before});
+        return {ms, draws_of(base.fake.random) - before};
     }
-    return months;
-}
+
+    BenchPlatform base;
+    Services services{base.platform()};
+    bool ok = false;
+};
 
 struct Frame {
     double loop = 0.0;
@@ -295,24 +301,35 @@ void print_paired(const std::vector<Frame>& frames, const Draws& start, const st
                 *std::max_element(ratios.begin(), ratios.end()), percentile(ratios, 0.5), ratios.size());
 }
 
-void run(int disciples, int page, const char* page_name, const std::vector<ModelMonth>& model) {
+void run(int disciples, int page, const char* page_name) {
     ScreenGame game(disciples, page);
+    ModelGame alone(disciples);
+    if (!alone.ok) game.error = "no new game for the model alone";
     if (!game.error.empty()) {
         std::printf("%s, %d disciples: %s\n", page_name, disciples, game.error.c_str());
         return;
     }
-    double model_month_ms = 0.0;
-    for (const ModelMonth& m : model) model_month_ms += m.ms;
-    if (!model.empty()) model_month_ms /= double(model.size());
+    std::vector<ModelMonth> model;
     std::vector<Frame> frames;
     const Draws start = draws_of(game.base.fake.random);
     const std::int64_t first_month = game.services.GameTimeManager->total_months;
-    // Paced frames until 24 months have passed and the last has settled.
+    // Paced frames until 24 months have passed and the last has settled;
+    // once a month's frames are over, the model alone settles the same month.
     while (game.services.GameTimeManager->total_months - first_month < g_months ||
            game.services.MainViewModel->is_settling()) {
         frames.push_back(game.timed());
+        if (frames.size() >= 2 && frames[frames.size() - 2].month && !frames.back().month)
+            model.push_back(alone.next_month());
         if (frames.size() > std::size_t(g_months) * 400) break;
     }
+    if (!frames.empty() && frames.back().month) model.push_back(alone.next_month());
+    double model_month_ms = 0.0;
+    double model_worst_ms = 0.0;
+    for (const ModelMonth& m : model) {
+        model_month_ms += m.ms;
+        model_worst_ms = std::max(model_worst_ms, m.ms);
+    }
+    if (!model.empty()) model_month_ms /= double(model.size());
     if (qEnvironmentVariableIsSet("FRAME_BUDGET_TRACE")) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const Frame& f = frames[i];
@@ -345,6 +362,8 @@ void run(int disciples, int page, const char* page_name, const std::vector<Model
     for (const Frame& f : frames)
         if (!f.month) plain.push_back(f.total());
     std::printf("%-12s %6d disciples, %zu frames (%d of months)\n", page_name, disciples, frames.size(), month_frames);
+    std::printf("  model month alone (between the screen game's): mean %.2f ms, worst %.2f ms\n", model_month_ms,
+                model_worst_ms);
     std::printf("  worst frame %7.2f ms = loop %6.2f + end %6.2f + paint %6.2f%s\n", worst->total(), worst->loop,
                 worst->end, worst->paint, worst->month ? "  (a month's frame)" : "");
     std::printf("  99th pct    %7.2f ms   over 16.7 ms: %d   ordinary frames: median %.3f ms (%zu)\n",
@@ -376,17 +395,8 @@ int main(int argc, char** argv) {
     const QByteArray only = qgetenv("FRAME_BUDGET_PAGE");
     std::printf("frames paced at 60 fps for %d months; budget %.1f ms\n\n", g_months, kBudgetMs);
     for (int disciples : sizes) {
-        const std::vector<ModelMonth> model = model_months(disciples);
-        double mean = 0.0;
-        double worst = 0.0;
-        for (const ModelMonth& m : model) {
-            mean += m.ms;
-            worst = std::max(worst, m.ms);
-        }
-        mean = model.empty() ? 0.0 : mean / double(model.size());
-        std::printf("model month alone, %d disciples: mean %.2f ms, worst %.2f ms\n", disciples, mean, worst);
-        if (only.isEmpty() || only == "list") run(disciples, 1, "disciple list", model);
-        if (only.isEmpty() || only == "map") run(disciples, 0, "sect map", model);
+        if (only.isEmpty() || only == "list") run(disciples, 1, "disciple list");
+        if (only.isEmpty() || only == "map") run(disciples, 0, "sect map");
         std::printf("\n");
     }
     return 0;
