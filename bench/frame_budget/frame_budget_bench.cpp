@@ -14,9 +14,10 @@
 // when the settlement spreads over frames).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
 // e.g. frame_budget_bench 1000 (the default runs 1000 and 10000); with
-// FRAME_BUDGET_TRACE set it also prints every month's frame and every frame
-// over budget (with FRAME_BUDGET_TRACE=widgets also each paint event of a
-// month's frame, with the time the paint before it took); FRAME_BUDGET_MONTHS
+// FRAME_BUDGET_TRACE set it also prints every month's frame, the frame after
+// it and every frame over budget (with FRAME_BUDGET_TRACE=widgets also each
+// paint event of a month's frame and of the frame after it, with the time the
+// paint before it took); FRAME_BUDGET_MONTHS
 // and FRAME_BUDGET_PAGE (list or map) set the months and the one page to
 // run, for a profiler.
 #include "common/platform_fakes.h"
@@ -241,8 +242,9 @@ struct ScreenGame {
         f.end = ms_since(start);
         const std::int64_t paints = g_events->paints;
         const std::int64_t area = g_events->painted_area;
-        g_events->list_widgets = f.month && qgetenv("FRAME_BUDGET_TRACE") == "widgets";
-        if (g_events->list_widgets) std::printf("    month frame:\n");
+        g_events->list_widgets = (f.month || last_month) && qgetenv("FRAME_BUDGET_TRACE") == "widgets";
+        if (g_events->list_widgets) std::printf(f.month ? "    month frame:\n" : "    frame after the month:\n");
+        last_month = f.month;
         g_events->last_paint = Clock::now();
         start = Clock::now();
         drain();
@@ -254,6 +256,7 @@ struct ScreenGame {
         return f;
     }
 
+    bool last_month = false;
     ScopedWarningCapture quiet;
     BenchPlatform base;
     Services services{base.platform()};
@@ -333,9 +336,11 @@ void run(int disciples, int page, const char* page_name) {
     if (qEnvironmentVariableIsSet("FRAME_BUDGET_TRACE")) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const Frame& f = frames[i];
-            if (f.month || f.total() > kBudgetMs)
+            // The frame after a month carries the redraws moved out of it.
+            const bool after = i > 0 && frames[i - 1].month && !f.month;
+            if (f.month || after || f.total() > kBudgetMs)
                 std::printf("    frame %5zu%s %7.2f ms = loop %6.2f + end %6.2f + paint %6.2f (%lld paints, %.2f windows)\n", i,
-                            f.month ? " month" : "      ", f.total(), f.loop, f.end, f.paint, (long long)f.paints,
+                            f.month ? " month" : (after ? " after" : "      "), f.total(), f.loop, f.end, f.paint, (long long)f.paints,
                             double(f.painted_area) / (720.0 * 1280.0));
         }
     }
