@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     UiContext ui(services, theme, screen_platform, window);
     // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
+    // The window's frame buffer is made and paged in while the fonts' worker
+    // still loads the configuration, not by the first paint.
+    ready_frame_buffer(shown.window());
     // The window's first frame shows the title screen, whose first text
     // needs the font configuration; once it is built the worker is done.
     fonts->wait_for_configuration();

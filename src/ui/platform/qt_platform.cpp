@@ -1,6 +1,7 @@
 #include "ui/platform/qt_platform.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,15 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "common/warning.h"
 #include "ui/platform/media/media_audio.h"
@@ -92,6 +97,34 @@ std::future<void> run_beside(std::function<void()> work) {
     return done;
 }
 
+namespace {
+
+// What FcInit() loads, less its one extra: FcInit() also parses every file of
+// fontconfig's template folder (conf.avail), applied or not, for their
+// descriptions alone, which only fc-conflist shows: about 1 ms of its 7.
+// Where the configuration cannot be loaded or names no cache folder,
+// FcInit() does it all its own way (a fallback configuration, a cache
+// folder of its choosing).
+void load_font_configuration() {
+    // Once a process, as FcInit() loads it.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcConfig* config = FcConfigCreate();
+        bool loaded = config && FcConfigParseAndLoad(config, nullptr, FcTrue);
+        if (loaded) {
+            FcStrList* cache_dirs = FcConfigGetCacheDirs(config);
+            loaded = cache_dirs && FcStrListNext(cache_dirs);
+            if (cache_dirs) FcStrListDone(cache_dirs);
+        }
+        // The current configuration holds a reference of its own.
+        loaded = loaded && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+        if (config) FcConfigDestroy(config);
+        if (!loaded) FcInit();
+    });
+}
+
+}  // namespace
+
 EarlyFonts::EarlyFonts() : _application(std::make_shared<std::promise<bool>>()) {
     std::setlocale(LC_ALL, "");
     auto configured = std::make_shared<std::promise<void>>();
@@ -99,7 +132,7 @@ EarlyFonts::EarlyFonts() : _application(std::make_shared<std::promise<bool>>()) 
     _done = run_beside([configured, application = _application->get_future().share()] {
         // Qt's font database starts with FcInit(), which then finds this
         // configuration loaded.
-        FcInit();
+        load_font_configuration();
         configured->set_value();
         if (application.get()) (void)QFontDatabase::families();
     });
@@ -264,6 +297,28 @@ private:
 };
 
 }  // namespace
+
+void ready_frame_buffer(QWidget& window) {
+    // What show() does first; createWinId() leaves the window's attributes
+    // as they are, where winId() would mark it native.
+    window.createWinId();
+    QBackingStore* store = window.backingStore();
+    if (!store) return;
+    if (store->size() != window.size()) store->resize(window.size());
+    // A raster backing store paints into an image; others have nothing to
+    // page in here.
+    auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    if (!image || image->isNull()) return;
+#ifdef MADV_POPULATE_WRITE
+    // Paged in writable as they are, so whatever the buffer holds stays; a
+    // system too old for it (before Linux 5.14) refuses, and the first paint
+    // pages them in as before.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image->bits()) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(image->bits()) + std::uintptr_t(image->sizeInBytes());
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
 
 void after_first_frame(QWidget& window, std::function<void()> action) {
     new FirstFrameWatch(window, std::move(action));

@@ -53,7 +53,7 @@ void apply_game_font(QApplication& app);
 std::future<void> run_beside(std::function<void()> work);
 
 // Loads what the first text needs beside the start-up, on one worker:
-// fontconfig's configuration (its settings and font caches, some 9 ms)
+// fontconfig's configuration (its settings and font caches, some 6 ms)
 // while the application is made and the services are set up, then, once
 // the application exists, Qt's list of the installed fonts (some 2 ms)
 // while the title screen loads its layout.
@@ -154,6 +154,13 @@ class QtImageLoader final : public ImageLoader {
 public:
     std::shared_ptr<const Image> load(const std::string& path) override;
 };
+
+// Makes `window`'s native window and its frame buffer now, at the window's
+// size, as showing it would, and has the buffer's memory paged in: the first
+// paint would otherwise take every page of it from the system one fault at a
+// time (some 2 ms for the whole canvas). Call it while the GUI thread would
+// wait anyway; the window stays hidden.
+void ready_frame_buffer(QWidget& window);
 
 // Calls `action` from the event loop once `window` has shown its first frame
 // (painted it and handed it to the window system); never when the window

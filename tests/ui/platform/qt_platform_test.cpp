@@ -1,18 +1,23 @@
 // The Qt side of the platform: pictures found by their header and decoded on
-// first use, and the call after a window's first frame.
+// first use, the early fonts, the frame buffer made ahead, and the call after
+// a window's first frame.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
 #include <sched.h>
 
 #include "common/warning.h"
@@ -106,6 +111,46 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
+class FilledWidget final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::red);
+    }
+};
+
+// What a configuration makes of a request: the fonts it sorts in, in order,
+// and the settings of the best match.
+std::string font_choice(FcConfig* config, const char* request) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(request));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultMatch;
+    std::string choice;
+    if (FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result)) {
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                choice += reinterpret_cast<const char*>(file) + std::string("\n");
+            }
+        }
+        FcFontSetDestroy(sorted);
+    }
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcPattern* prepared = FcFontRenderPrepare(config, pattern, match);
+        FcChar8* text = FcNameUnparse(prepared);
+        choice += reinterpret_cast<const char*>(text);
+        FcStrFree(text);
+        FcPatternDestroy(prepared);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return choice;
+}
+
 }  // namespace
 
 TEST(QtPlatform, AfterFirstFrameRunsOnceWhenTheFirstPaintIsDone) {
@@ -125,6 +170,29 @@ TEST(QtPlatform, AfterFirstFrameRunsOnceWhenTheFirstPaintIsDone) {
     window.repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
+}
+
+// The buffer made ahead is the one the first frame paints into: a hidden
+// window until shown, then painted once, as without it.
+TEST(QtPlatform, AFrameBufferMadeAheadKeepsTheWindowHiddenAndTakesItsFirstFrame) {
+    FilledWidget window;
+    window.resize(40, 30);
+    ready_frame_buffer(window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.paints, 0);
+    ASSERT_NE(window.backingStore(), nullptr);
+    EXPECT_EQ(window.backingStore()->size(), window.size());
+    const QPaintDevice* made = window.backingStore()->paintDevice();
+
+    bool shown = false;
+    after_first_frame(window, [&] { shown = true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 2000));
+    EXPECT_EQ(window.paints, 1);
+    EXPECT_EQ(window.backingStore()->paintDevice(), made);
+    const auto* image = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelColor(image->width() - 1, image->height() - 1), QColor(Qt::red));
 }
 
 TEST(QtPlatform, AfterFirstFrameNeverRunsForAWindowGoneFirst) {
@@ -188,4 +256,36 @@ TEST(QtPlatform, EarlyFontsEndWithOrWithoutTheApplicationsFontList) {
         }  // the worker is done here, whether or not it built Qt's list
         EXPECT_FALSE(QFontDatabase::families().isEmpty());
     }
+}
+
+// The worker's configuration leaves out only what FcInit() reads for
+// fc-conflist: every font and every choice is the same as FcInit()'s own.
+TEST(QtPlatform, EarlyFontsLoadTheConfigurationFcInitWould) {
+    {
+        EarlyFonts fonts;
+        fonts.wait_for_configuration();
+    }
+    FcConfig* loaded = FcConfigGetCurrent();
+    FcConfig* standard = FcInitLoadConfigAndFonts();
+    ASSERT_NE(standard, nullptr);
+    const auto files = [](FcConfig* config) {
+        std::string list;
+        if (FcFontSet* set = FcConfigGetFonts(config, FcSetSystem)) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                    list += reinterpret_cast<const char*>(file) + std::string("\n");
+                }
+            }
+        }
+        return list;
+    };
+    EXPECT_FALSE(files(loaded).empty());
+    EXPECT_EQ(files(loaded), files(standard));
+    for (const char* request : {"Noto Sans CJK SC:bold:pixelsize=29", "Noto Sans CJK SC:lang=zh-cn",
+                                "WenQuanYi Micro Hei", "Noto Color Emoji", "sans-serif:lang=ja", "monospace"}) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(font_choice(loaded, request), font_choice(standard, request));
+    }
+    FcConfigDestroy(standard);
 }
