@@ -50,13 +50,13 @@ inline std::vector<BareInputs> bare_inputs(const Services& services) {
         b.cap = d->realm < GameData::REALM_MAX ? d->get_realm_cap() : INT64_MAX;
         int k = 0;
         for (const auto& e : d->learned_skills) {
-            const int grade = e.from_library ? services.SkillManager->get_skill(e.library_id)->grade : e.grade;
+            const int grade = e.from_library ? services.SkillManager->get_skill(e.library_id())->grade : e.grade;
             b.master[k++] = bare_skill(grade, GameData::skill_max_layer(grade), 100);
         }
         k = 0;
         for (const auto& e : d->martial_skills) {
             const int grade =
-                e.from_library ? services.MartialSkillManager->get_martial_skill(e.library_id)->grade : e.grade;
+                e.from_library ? services.MartialSkillManager->get_martial_skill(e.library_id())->grade : e.grade;
             b.martial[k++] = bare_skill(grade, GameData::martial_max_layer(grade), 80);
         }
         out.push_back(b);

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -266,7 +272,7 @@ void DiscipleData::rebuild_attr_cache() const {
             }
         } else {
             const bool in_library = services != nullptr && services->SkillManager &&
-                                    services->SkillManager->get_skill(entry.library_id) != nullptr;
+                                    services->SkillManager->get_skill(entry.library_id()) != nullptr;
             if (!in_library) continue;
             for (std::size_t a = 0; a < values.size(); ++a) {
                 values[a] += GameData::SKILL_TAG_BONUS_PER_LAYER[a] * layers;
@@ -344,7 +350,7 @@ void DiscipleData::write_json(JsonTextWriter& out) const {
         for (const auto& e : entries) {
             out.begin_object();
             out.key("id");
-            out.value(e.from_library ? Variant(e.library_id) : Variant(e.catalogue_id()));
+            out.value(e.from_library ? Variant(e.library_id()) : Variant(e.catalogue_id()));
             out.key("layer");
             out.value(e.layer);
             out.key("exp");
@@ -502,4 +508,54 @@ bool DiscipleData::is_valid_avatar_path(std::string_view path) {
         if (slash == std::string_view::npos) return true;
         rest.remove_prefix(slash + 1);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The block of a loaded roster.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+#if defined(__linux__)
+// A huge page of the processors the game runs on; a block smaller than one
+// gains nothing from asking.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t huge_block_size(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+#endif
+
+}  // namespace
+
+void* allocate_record_block(std::size_t bytes, std::size_t alignment) {
+#if defined(__linux__)
+    if (bytes >= kHugePage && alignment <= kHugePage) {
+        // Mapped with a huge page's worth to spare, then trimmed to a start
+        // on a huge page's boundary: only then can the system back it so.
+        const std::size_t size = huge_block_size(bytes);
+        void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        const auto raw = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t start = (raw + kHugePage - 1) / kHugePage * kHugePage;
+        if (start > raw) munmap(mapped, start - raw);
+        if (const std::size_t tail = raw + kHugePage - start; tail > 0) {
+            munmap(reinterpret_cast<void*>(start + size), tail);
+        }
+        void* block = reinterpret_cast<void*>(start);
+        // Only a request: where the system keeps small pages the block works as well.
+        madvise(block, size, MADV_HUGEPAGE);
+        return block;
+    }
+#endif
+    return ::operator new(bytes, std::align_val_t{alignment});
+}
+
+void free_record_block(void* block, std::size_t bytes, std::size_t alignment) noexcept {
+    if (block == nullptr) return;
+#if defined(__linux__)
+    if (bytes >= kHugePage && alignment <= kHugePage) {
+        munmap(block, huge_block_size(bytes));
+        return;
+    }
+#endif
+    ::operator delete(block, std::align_val_t{alignment});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,10 +35,10 @@ struct TalentEntry {
 // service is absent.
 struct alignas(64) DiscipleData {
     // The fields the month reads lie first, in the order it reads them, on
-    // the record's first four cache lines: the roster is far larger than the
+    // the record's first three cache lines: the roster is far larger than the
     // cache, and a disciple's month then reads one short run of memory (the
-    // fields, the size of the residence uid, both skill lists with their
-    // first entries inside them) instead of lines scattered over the record.
+    // fields, the residence uid, both skill lists with their first entries
+    // inside them) instead of lines scattered over the record.
 
     // ---- What the month reads ----
     int rank = GameData::DISCIPLE_RANK::ZAYI;  // 0..4
@@ -47,6 +48,15 @@ struct alignas(64) DiscipleData {
 
 private:
     mutable bool _attr_cache_valid = false;
+
+public:
+    // Where residence_uid last stood in the sect's residence list, or -1:
+    // the month reads the residence through it and checks the uid, so a list
+    // that changed is searched once more. Sixteen bits fill the room before
+    // the next field; a place beyond them is noted as none (note_residence_place).
+    mutable std::int16_t residence_hint = -1;
+
+private:
     // Final cultivation speed x (1 + final comprehension / 100), the first
     // factor of the monthly gain, taken with the attribute cache: the month
     // reads it instead of two entries of the cache further on.
@@ -56,20 +66,15 @@ public:
     double comprehension = 10.0;
     double lifespan = 100.0;  // remaining years
     double cultivation_exp = 0.0;
-    std::string residence_uid;  // its size on the first line, its text on the second
-    // Where residence_uid last stood in the sect's residence list: the month
-    // reads the residence through it and checks the uid, so a list that
-    // changed is searched once more.
-    mutable int residence_hint = -1;
-    // ---- What the month's other walks read (the indexes and the rank check,
-    // the task hall, the healing), beside the uid ----
-    std::int64_t id = 0;
-    std::int64_t contribution = 0;
-    std::int64_t injury_cooldown = 0;  // months of healing left
+    std::string residence_uid;
     // ---- The skill lists, their first entries inside them ----
     SkillEntries learned_skills;  // master skills
     SkillEntries martial_skills;
-    // The pavilion's walk reads these after the lists.
+    // ---- What the month's other walks read (the indexes and the rank check,
+    // the task hall, the healing, the pavilion), on the line after ----
+    std::int64_t id = 0;
+    std::int64_t contribution = 0;
+    std::int64_t injury_cooldown = 0;  // months of healing left
     StudyMap studying_master;   // catalogue id -> study experience
     StudyMap studying_martial;  // catalogue id -> study experience
 
@@ -125,6 +130,11 @@ public:
     // Dead or expelled: is_dead set or the status DEAD. Such a record may stay
     // in the roster (a guard fallen at a mine) but counts as gone everywhere.
     bool is_fallen() const { return is_dead || disciple_status == GameData::DISCIPLE_STATUS::DEAD; }
+
+    // Notes where the residence uid stands in the residence list (-1: nowhere).
+    void note_residence_place(std::int64_t place) const {
+        residence_hint = place >= 0 && place <= INT16_MAX ? static_cast<std::int16_t>(place) : -1;
+    }
 
     double get_realm_boost() const;
     std::int64_t get_realm_cap() const;
@@ -184,6 +194,30 @@ private:
     mutable const TraitRow* _physique_hint = nullptr;
 };
 
+// Memory for the one block that holds the records of a loaded roster. The
+// month's walks touch a few lines of every record, so over small pages
+// nearly every few records would cost a walk of the page tables; a block of
+// some megabytes therefore asks the system for huge pages where it has them.
+void* allocate_record_block(std::size_t bytes, std::size_t alignment);
+void free_record_block(void* block, std::size_t bytes, std::size_t alignment) noexcept;
+
+template <class T>
+struct RecordBlockAllocator {
+    using value_type = T;
+    RecordBlockAllocator() = default;
+    template <class U>
+    RecordBlockAllocator(const RecordBlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocate_record_block(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { free_record_block(p, n * sizeof(T), alignof(T)); }
+    template <class U>
+    bool operator==(const RecordBlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+// The records of a loaded roster, side by side in roster order.
+using DiscipleBlock = std::vector<DiscipleData, RecordBlockAllocator<DiscipleData>>;
+
 // Asks for the fields of a record that the month's walks read ahead of a
 // walk over the roster: a large roster is far bigger than the cache, so a walk
 // that fetches a few places ahead overlaps the waits instead of taking them
@@ -191,10 +225,10 @@ private:
 // prefetches.
 [[gnu::always_inline]] inline void prefetch_record(const DiscipleData* d) {
     if (d == nullptr) return;
-    // The first two lines: the month's fields, the uid, id, contribution and healing.
-    const char* p = reinterpret_cast<const char*>(d);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
+    // The first line (ranks, status, realm, comprehension) and the line of
+    // id, contribution, healing and studies, after the skill lists.
+    __builtin_prefetch(d);
+    __builtin_prefetch(&d->id);
 }
 
 // Records this many places ahead of the one in hand.

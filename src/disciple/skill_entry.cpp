@@ -20,18 +20,13 @@
 namespace {
 
 template <class Rows, class Id>
-int row_index(const Rows& rows, std::string_view id, Id row_id) {
-    // An entry keeps its row in 16 bits; the catalogues hold a few dozen.
+std::int16_t row_index(const Rows& rows, std::string_view id, Id row_id) {
+    // A kept id holds its rows in 16 bits; the catalogues hold a few dozen.
     const std::size_t count = std::min<std::size_t>(rows.size(), INT16_MAX);
     for (std::size_t i = 0; i < count; ++i) {
-        if (rows[i].*row_id == id) return static_cast<int>(i);
+        if (rows[i].*row_id == id) return static_cast<std::int16_t>(i);
     }
     return -1;
-}
-
-int catalogue_row(SkillKind kind, std::string_view id) {
-    return kind == SkillKind::master ? row_index(GameData::SKILLS(), id, &GameData::SkillRow::skill_id)
-                                     : row_index(GameData::MARTIAL_SKILLS(), id, &GameData::MartialRow::martial_id);
 }
 
 std::int8_t catalogue_grade(SkillKind kind, int row) {
@@ -56,71 +51,108 @@ double saved_exp(const Variant& entry) {
     return std::isfinite(exp) && exp > 0.0 ? exp : 0.0;
 }
 
-// Every catalogue id an entry has held, each kept once for the life of the
-// process, so that an entry names its id by a small number: the catalogue's
-// few dozen, and whatever unknown ids saves brought. Place 0 is the empty
-// id. Reading a text takes no lock (the month and the save read many); the
-// texts lie in blocks that never move once published.
-class KeptIds {
-public:
-    static KeptIds& instance() {
-        static KeptIds ids;
-        return ids;
-    }
+// A catalogue id as kept: its text and its rows in both catalogues (an entry
+// knows its kind only by the list that holds it).
+struct KeptText {
+    std::string text;
+    std::int16_t master_row = -1;
+    std::int16_t martial_row = -1;
+    std::string_view key() const { return text; }
+};
 
-    std::uint32_t place_of(std::string_view id) {
-        if (id.empty()) return 0;
+struct KeptNumber {
+    std::int64_t number = 0;
+    std::int64_t key() const { return number; }
+};
+
+// Ids kept once each for the life of the process, so that an entry names
+// its id by a small number: the catalogue's few dozen texts and whatever
+// unknown ids saves brought, and the library ids too large to sit in an
+// entry. Reading one takes no lock (the month and the save read many); they
+// lie in blocks that never move once published.
+template <class Item, class Key>
+class Kept {
+public:
+    // Places from 0 up to this; the entry's field holds no more.
+    static constexpr std::size_t LIMIT = SkillEntry::FAR_ID;
+
+    // The place of the item keyed `key`, made by make() when it is new;
+    // none once every place is taken.
+    template <class Make>
+    std::optional<std::uint32_t> place_of(Key key, Make make) {
         const std::lock_guard lock(_mutex);
-        if (const auto it = _places.find(id); it != _places.end()) return it->second;
+        if (const auto it = _places.find(key); it != _places.end()) return it->second;
         const std::size_t place = _count;
-        if (place >= BLOCK * BLOCKS) {
-            push_warning("too many distinct skill ids; \"" + std::string(id) + "\" is kept as an empty id");
-            return 0;
-        }
-        std::string* block = _blocks[place / BLOCK].load(std::memory_order_relaxed);
+        if (place >= LIMIT) return std::nullopt;
+        Item* block = _blocks[place / BLOCK].load(std::memory_order_relaxed);
         if (block == nullptr) {
-            _owned.push_back(std::make_unique<std::string[]>(BLOCK));
+            _owned.push_back(std::make_unique<Item[]>(BLOCK));
             block = _owned.back().get();
             _blocks[place / BLOCK].store(block, std::memory_order_release);
         }
-        std::string& kept = block[place % BLOCK];
-        kept = id;
-        _places.emplace(kept, static_cast<std::uint32_t>(place));
+        Item& kept = block[place % BLOCK];
+        kept = make();
+        _places.emplace(kept.key(), static_cast<std::uint32_t>(place));
         ++_count;
         return static_cast<std::uint32_t>(place);
     }
 
     // A place handed out by place_of (an entry's own).
-    const std::string& text(std::uint32_t place) const {
-        const std::string* block = _blocks[place / BLOCK].load(std::memory_order_acquire);
-        return block != nullptr ? block[place % BLOCK] : _empty;
+    const Item& at(std::uint32_t place) const {
+        const Item* block = _blocks[place / BLOCK].load(std::memory_order_acquire);
+        return block != nullptr ? block[place % BLOCK] : _none;
+    }
+
+protected:
+    static constexpr std::size_t BLOCK = 1024;
+    static constexpr std::size_t BLOCKS = LIMIT / BLOCK;
+
+    std::mutex _mutex;
+    std::array<std::atomic<Item*>, BLOCKS> _blocks{};
+    std::vector<std::unique_ptr<Item[]>> _owned;
+    std::size_t _count = 0;
+    std::unordered_map<Key, std::uint32_t> _places;
+    const Item _none{};
+};
+
+// Place 0 is the empty id, kept from the start.
+class KeptTexts : public Kept<KeptText, std::string_view> {
+public:
+    static KeptTexts& instance() {
+        static KeptTexts texts;
+        return texts;
+    }
+
+    std::uint32_t place_of(std::string_view id) {
+        if (id.empty()) return 0;
+        const auto place = Kept::place_of(id, [id] {
+            return KeptText{std::string(id), row_index(GameData::SKILLS(), id, &GameData::SkillRow::skill_id),
+                            row_index(GameData::MARTIAL_SKILLS(), id, &GameData::MartialRow::martial_id)};
+        });
+        if (place) return *place;
+        push_warning("too many distinct skill ids; \"" + std::string(id) + "\" is kept as an empty id");
+        return 0;
     }
 
 private:
-    static constexpr std::size_t BLOCK = 1024;
-    static constexpr std::size_t BLOCKS = 4096;
+    KeptTexts() { Kept::place_of(std::string_view{}, [] { return KeptText{}; }); }
+};
 
-    KeptIds() {
-        _owned.push_back(std::make_unique<std::string[]>(BLOCK));
-        _blocks[0].store(_owned.back().get(), std::memory_order_release);
-        _count = 1;
+class KeptNumbers : public Kept<KeptNumber, std::int64_t> {
+public:
+    static KeptNumbers& instance() {
+        static KeptNumbers numbers;
+        return numbers;
     }
-
-    std::mutex _mutex;
-    std::array<std::atomic<std::string*>, BLOCKS> _blocks{};
-    std::vector<std::unique_ptr<std::string[]>> _owned;
-    std::size_t _count = 0;
-    std::unordered_map<std::string_view, std::uint32_t> _places;
-    const std::string _empty;
 };
 
 }  // namespace
 
 SkillEntry SkillEntry::catalogue(SkillKind kind, std::string_view id, std::int64_t layer, double exp) {
     SkillEntry e;
-    e.row = static_cast<std::int16_t>(catalogue_row(kind, id));
-    e.grade = catalogue_grade(kind, e.row);
-    e.library_id = KeptIds::instance().place_of(id);
+    e._ref = KeptTexts::instance().place_of(id);
+    const KeptText& kept = KeptTexts::instance().at(e._ref);
+    e.grade = catalogue_grade(kind, kind == SkillKind::master ? kept.master_row : kept.martial_row);
     e.layer = kept_layer(layer);
     e.exp = exp;
     return e;
@@ -129,36 +161,49 @@ SkillEntry SkillEntry::catalogue(SkillKind kind, std::string_view id, std::int64
 SkillEntry SkillEntry::library(std::int64_t id, std::int64_t layer, double exp) {
     SkillEntry e;
     e.from_library = true;
-    e.library_id = id;
+    if (id >= 0 && id < FAR_ID) {
+        e._ref = static_cast<std::uint32_t>(id);
+    } else if (const auto place = KeptNumbers::instance().place_of(id, [id] { return KeptNumber{id}; })) {
+        e._ref = FAR_ID + *place;
+    } else {
+        push_warning("too many distinct far skill ids; " + std::to_string(id) + " is kept as id 0");
+        e._ref = 0;
+    }
     e.layer = kept_layer(layer);
     e.exp = exp;
     return e;
 }
 
+std::int64_t SkillEntry::far_library_id() const { return KeptNumbers::instance().at(_ref - FAR_ID).number; }
+
 const std::string& SkillEntry::catalogue_id() const {
     // Place 0 is the empty id.
-    return KeptIds::instance().text(from_library ? 0 : static_cast<std::uint32_t>(library_id));
+    return KeptTexts::instance().at(from_library ? 0 : _ref).text;
 }
 
 const GameData::SkillRow* SkillEntry::master_row() const {
+    if (from_library) return nullptr;
+    const std::int16_t row = KeptTexts::instance().at(_ref).master_row;
     return row < 0 ? nullptr : GameData::at_or_null(GameData::SKILLS(), row);
 }
 
 const GameData::MartialRow* SkillEntry::martial_row() const {
+    if (from_library) return nullptr;
+    const std::int16_t row = KeptTexts::instance().at(_ref).martial_row;
     return row < 0 ? nullptr : GameData::at_or_null(GameData::MARTIAL_SKILLS(), row);
 }
 
 bool SkillEntry::id_text_is(std::string_view id) const {
     if (!from_library) return catalogue_id() == id;
     char text[24];
-    const auto [end, ec] = std::to_chars(std::begin(text), std::end(text), library_id);
+    const auto [end, ec] = std::to_chars(std::begin(text), std::end(text), library_id());
     return ec == std::errc{} && std::string_view(text, static_cast<std::size_t>(end - text)) == id;
 }
 
 Variant SkillEntry::to_dict() const {
     Variant d = Variant::object();
     if (from_library) {
-        d["id"] = library_id;
+        d["id"] = library_id();
     } else {
         d["id"] = catalogue_id();
     }

@@ -27,28 +27,42 @@ enum class SkillKind : std::uint8_t { master, martial };
 // of the skill library. The month walks these entries, so they are typed; the
 // catalogue row is found once, when the entry is made.
 struct SkillEntry {
-    // What the month reads. 24 bytes and plain to copy: the month walks two
+    // What the month reads. 16 bytes and plain to copy: the month walks two
     // short lists of these in every record of a large roster, and at this
-    // size both lists end on the record's fourth cache line.
+    // size both lists, with the fields the month reads before them, fit the
+    // record's first three cache lines.
     double exp = 0.0;
-    // A library entry's id. A catalogue entry keeps here instead the place
-    // of its id among the ids kept for the process (0 is the empty id): an
-    // entry is one kind or the other, so they share one field.
-    std::int64_t library_id = 0;
     std::int32_t layer = 0;
-    // Index of the catalogue row (of the entry's kind) and its grade; -1 for
-    // a library entry or an id the catalogue lacks.
-    std::int16_t row = -1;
+    // The catalogue row's grade (0..3); -1 for a library entry or an id the
+    // catalogue lacks.
     std::int8_t grade = -1;
-    bool from_library = false;
+
+private:
+    // Which id the entry names. A catalogue entry: the place of its id among
+    // the texts kept for the process (0 is the empty id). A library entry:
+    // its id itself below FAR_ID, else FAR_ID plus the place of the id among
+    // the far ids kept for the process (the game numbers its library from 1,
+    // so only an odd save brings a far one). Either way one id has one value
+    // here, so the values compare as the ids would.
+    std::uint32_t _ref : 23 = 0;
+
+public:
+    bool from_library : 1 = false;
 
     // Layers are kept within this (far beyond any technique's top layer),
     // so that the layer arithmetic can never overflow.
     static constexpr std::int64_t MAX_LAYER = 1'000'000'000;
+    // Library ids from 0 up to this are kept in the entry itself.
+    static constexpr std::uint32_t FAR_ID = 1u << 22;
 
     static SkillEntry catalogue(SkillKind kind, std::string_view id, std::int64_t layer = 0, double exp = 0.0);
     static SkillEntry library(std::int64_t id, std::int64_t layer = 0, double exp = 0.0);
 
+    // A library entry's id; 0 for a catalogue entry.
+    std::int64_t library_id() const {
+        if (!from_library) return 0;
+        return _ref < FAR_ID ? static_cast<std::int64_t>(_ref) : far_library_id();
+    }
     // A catalogue entry's id; empty for a library entry.
     const std::string& catalogue_id() const;
 
@@ -59,7 +73,7 @@ struct SkillEntry {
     // Whether the id, written as text (a library number in decimal), is `id`:
     // how the pavilion and the detail screen name a learned technique.
     bool id_text_is(std::string_view id) const;
-    bool names_library_id(std::int64_t id) const { return from_library && library_id == id; }
+    bool names_library_id(std::int64_t id) const { return from_library && library_id() == id; }
 
     Variant to_dict() const;
     // A dictionary with a text or whole-number "id"; anything else is no
@@ -67,15 +81,16 @@ struct SkillEntry {
     // not finite.
     static std::optional<SkillEntry> from_dict(SkillKind kind, const Variant& entry);
 
-    // Kind, id, layer and experience; the row follows from the id. One text
-    // has one place, so the places compare as the ids would.
+    // Kind, id, layer and experience; the row and grade follow from the id.
     bool operator==(const SkillEntry& other) const {
-        return from_library == other.from_library && library_id == other.library_id && layer == other.layer &&
-               exp == other.exp;
+        return from_library == other.from_library && _ref == other._ref && layer == other.layer && exp == other.exp;
     }
+
+private:
+    std::int64_t far_library_id() const;
 };
 
-static_assert(sizeof(SkillEntry) == 24 && std::is_trivially_copyable_v<SkillEntry>);
+static_assert(sizeof(SkillEntry) == 16 && std::is_trivially_copyable_v<SkillEntry>);
 
 // A disciple's list of techniques (his master skills, or his moves). He
 // holds a handful, and the month trains every one of them over a roster far

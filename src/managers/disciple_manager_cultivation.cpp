@@ -90,12 +90,12 @@ inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, 
 // few places ahead that the month reads, and for any skill list kept in a
 // block of its own (a longer one) once the record itself has arrived, so the
 // waits overlap with the work on the disciples in between.
-constexpr std::size_t kRecordsAhead = 8;
-constexpr std::size_t kSkillsAhead = 4;
+constexpr std::size_t kRecordsAhead = 12;
+constexpr std::size_t kSkillsAhead = 6;
 constexpr std::size_t kCacheLine = 64;
 
 // The lines every month reads: the record from its start through the second
-// entry of the moves kept inside it (four lines). Addresses only, no loads.
+// entry of the moves kept inside it (three lines). Addresses only, no loads.
 // One request for every other line: the cache fetches lines in aligned
 // pairs, and fewer requests leave room for the next records' misses.
 [[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {
@@ -118,10 +118,8 @@ constexpr std::size_t kCacheLine = 64;
     if (entries.capacity() <= SkillEntries::INLINE) return;  // inside the record
     const std::size_t n = entries.size();
     const SkillEntry* e = entries.data();
-    if (n > 0) __builtin_prefetch(&e[0].from_library);
-    if (n > 1) __builtin_prefetch(&e[1].from_library);
-    if (n > 2) __builtin_prefetch(&e[2].from_library);
-    if (n > 3) __builtin_prefetch(&e[3].from_library);
+    if (n > 0) __builtin_prefetch(&e[0]);
+    if (n > 3) __builtin_prefetch(&e[3]);
 }
 
 // The clock of a slice. Reading it costs about as much as a disciple's
@@ -398,7 +396,7 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
         if (!entry.from_library) {
             if (grade < 0) continue;  // not in the catalogue
         } else {
-            grade = _cultivation.grades.master(entry.library_id);
+            grade = _cultivation.grades.master(entry.library_id());
             if (grade < 0) continue;  // in neither library
         }
         layer_gained |= train_layers(entry, kMasterSteps, grade, gain);
@@ -415,7 +413,7 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
         if (!entry.from_library) {
             if (grade < 0) continue;  // not in the catalogue
         } else {
-            grade = _cultivation.grades.martial(entry.library_id);
+            grade = _cultivation.grades.martial(entry.library_id());
             if (grade < 0) continue;  // in neither library
         }
         // Moves do not feed the final attributes: the cache stays valid.

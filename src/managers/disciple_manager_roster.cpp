@@ -457,7 +457,7 @@ void DiscipleManagerBase::restore_data(const Variant& data) {
     // then read memory in order and count references on one line, instead of
     // a scattered allocation (and count) per record. The block lives while
     // any of its records is held.
-    auto block = std::make_shared<std::vector<DiscipleData>>();
+    auto block = std::make_shared<DiscipleBlock>();
     block->reserve(section.size());
     std::vector<DisciplePtr> restored;
     std::vector<bool> needs_new_id;

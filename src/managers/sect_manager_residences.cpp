@@ -245,7 +245,7 @@ const Variant* SectManagerBase::residence_of(const DiscipleData& d) const {
         if (it != rec->end() && it->is_string() && it->get_ref<const std::string&>() == d.residence_uid) return rec;
     }
     const std::int64_t i = find_residence_index(d.residence_uid);
-    d.residence_hint = static_cast<int>(i);
+    d.note_residence_place(i);
     return i < 0 ? nullptr : &residence_list[static_cast<std::size_t>(i)];
 }
 

@@ -84,9 +84,9 @@ std::optional<EntryMove> move_of_entry(const DiscipleData& d, const SkillEntry& 
         if (row == nullptr) return std::nullopt;
         return EntryMove{row->name, row->ratio, row->mp, row->cd, layer};
     }
-    if (entry.library_id < 0) return std::nullopt;
+    if (entry.library_id() < 0) return std::nullopt;
     const MartialSkillManagerBase* library = d.services ? d.services->MartialSkillManager.get() : nullptr;
-    const MartialSkillData* record = library ? library->get_martial_skill(entry.library_id) : nullptr;
+    const MartialSkillData* record = library ? library->get_martial_skill(entry.library_id()) : nullptr;
     if (record == nullptr) return std::nullopt;
     return EntryMove{record->name, record->ratio, record->mp_cost, record->cooldown, layer};
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -279,12 +280,33 @@ TEST(SkillEntryTest, ACatalogueIdKeepsItsTextKnownOrNot) {
     // A catalogue entry and a library entry never pass for one another,
     // whatever numbers they hold.
     const SkillEntry text = SkillEntry::catalogue(SkillKind::martial, "martial_metal_ling", 1);
-    const SkillEntry same_number = SkillEntry::library(text.library_id, 1);
-    EXPECT_NE(text, same_number);
-    EXPECT_EQ(same_number.catalogue_id(), "");
-    EXPECT_FALSE(text.names_library_id(text.library_id));
-    EXPECT_FALSE(text.id_text_is(std::to_string(text.library_id)));
-    EXPECT_EQ(same_number.to_dict(), (Variant{{"id", text.library_id}, {"layer", 1}, {"exp", 0.0}}));
+    for (std::int64_t n = 0; n < 64; ++n) {
+        const SkillEntry same_number = SkillEntry::library(n, 1);
+        EXPECT_NE(text, same_number) << n;
+        EXPECT_EQ(same_number.catalogue_id(), "");
+        EXPECT_FALSE(text.names_library_id(n)) << n;
+        EXPECT_FALSE(text.id_text_is(std::to_string(n))) << n;
+        EXPECT_EQ(same_number.to_dict(), (Variant{{"id", n}, {"layer", 1}, {"exp", 0.0}}));
+    }
+}
+
+TEST(SkillEntryTest, ALibraryIdKeepsItsNumberWhateverItsSize) {
+    // The game numbers its library from 1; a save may hold any whole number,
+    // and it must come back as it was written.
+    constexpr auto far = static_cast<std::int64_t>(SkillEntry::FAR_ID);
+    for (const std::int64_t id : {std::int64_t{0}, std::int64_t{6}, far - 1, far, far + 1, std::int64_t{-5},
+                                  std::int64_t{INT64_MAX}, std::int64_t{INT64_MIN}}) {
+        const SkillEntry e = SkillEntry::library(id, 2, 1.5);
+        EXPECT_EQ(e.library_id(), id);
+        EXPECT_TRUE(e.names_library_id(id)) << id;
+        EXPECT_FALSE(e.names_library_id(id == INT64_MAX ? id - 1 : id + 1)) << id;
+        EXPECT_TRUE(e.id_text_is(std::to_string(id))) << id;
+        EXPECT_EQ(e.master_row(), nullptr);
+        EXPECT_EQ(e.to_dict(), (Variant{{"id", id}, {"layer", 2}, {"exp", 1.5}}));
+        EXPECT_EQ(SkillEntry::from_dict(SkillKind::master, e.to_dict()), e) << id;
+        EXPECT_EQ(e, SkillEntry::library(id, 2, 1.5)) << id;
+        EXPECT_NE(e, SkillEntry::library(id == INT64_MIN ? id + 1 : id - 1, 2, 1.5)) << id;
+    }
 }
 
 TEST_F(DiscipleDataTest, CatalogueSkillAddsItsTagsTimesLayer) {

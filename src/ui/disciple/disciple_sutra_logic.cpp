@@ -49,7 +49,7 @@ void set_label_color(QLabel* label, const Color& color) {
 }
 
 std::string entry_id(const SkillEntry& e) {
-    return e.from_library ? std::to_string(e.library_id) : e.catalogue_id();
+    return e.from_library ? std::to_string(e.library_id()) : e.catalogue_id();
 }
 
 }  // namespace
