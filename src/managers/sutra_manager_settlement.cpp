@@ -33,6 +33,19 @@ std::int64_t monthly_gain(double comprehension, double bonus) {
     return ToolUtils::clamp_int(ToolUtils::clamp_real_to_int64(std::floor(raw)), 0, kMaxStudyExp);
 }
 
+// Asks for the lines of a record that the pavilion's walk reads, and only
+// those: status and rank, comprehension, and the study maps, which lie past
+// the lines prefetch_record asks for. Found by the fields' own addresses,
+// whatever the record's layout (a line asked for twice costs one more
+// instruction, not one more fetch).
+[[gnu::always_inline]] inline void prefetch_study_fields(const DiscipleData* d) {
+    if (d == nullptr) return;
+    __builtin_prefetch(&d->disciple_status);
+    __builtin_prefetch(&d->comprehension);
+    __builtin_prefetch(&d->studying_master);
+    __builtin_prefetch(&d->studying_martial);
+}
+
 }  // namespace
 
 Variant SutraManagerBase::_empty_learn_result() {
@@ -58,7 +71,9 @@ Variant SutraManagerBase::monthly_settle() {
     // queue, and the learned events are raised once the walk is over.
     const DiscipleManagerBase::DiscipleList& disciples = roster->disciples;
     for (std::size_t i = 0; i < disciples.size(); ++i) {
-        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) prefetch_record(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+        if (i + RECORD_PREFETCH_DISTANCE < disciples.size()) {
+            prefetch_study_fields(disciples[i + RECORD_PREFETCH_DISTANCE].get());
+        }
         const auto& d = disciples[i];
         if (!d || d->is_fallen()) continue;
         const std::int64_t gain = monthly_gain(d->comprehension, bonus);
