@@ -623,3 +623,25 @@ TEST_F(DiscipleDataTest, RoundTripThroughSaveTextKeepsOrderAndReals) {
     EXPECT_EQ(back.calc_final_attr(ATTR::ATK), d.calc_final_attr(ATTR::ATK));
     EXPECT_EQ(back.calc_final_attr(ATTR::HP), d.calc_final_attr(ATTR::HP));
 }
+
+TEST(RecordBlockTest, ABlockOfAnySizeHoldsItsRecordsWhole) {
+    // Below and above the size from which the block is mapped on its own
+    // (a huge page's worth), and one record past it.
+    const std::size_t huge = std::size_t{2} << 20;
+    for (std::size_t records : {std::size_t{1}, huge / sizeof(DiscipleData), huge / sizeof(DiscipleData) + 1,
+                                4 * huge / sizeof(DiscipleData) + 3}) {
+        SCOPED_TRACE(records);
+        RecordBlockAllocator<DiscipleData> alloc;
+        DiscipleData* block = alloc.allocate(records);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(DiscipleData), 0u);
+        // Every byte of every record can be written and reads back.
+        auto* words = reinterpret_cast<std::uint64_t*>(block);
+        const std::size_t n = records * sizeof(DiscipleData) / sizeof(std::uint64_t);
+        for (std::size_t i = 0; i < n; ++i) words[i] = i * 7 + 1;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < n; ++i) wrong += words[i] != i * 7 + 1;
+        EXPECT_EQ(wrong, 0u);
+        alloc.deallocate(block, records);
+    }
+}
