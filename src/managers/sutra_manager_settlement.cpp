@@ -34,10 +34,10 @@ std::int64_t monthly_gain(double comprehension, double bonus) {
 }
 
 // Asks for the lines of a record that the pavilion's walk reads, and only
-// those: status and rank, comprehension, and the study maps, which lie past
-// the lines prefetch_record asks for. Found by the fields' own addresses,
-// whatever the record's layout (a line asked for twice costs one more
-// instruction, not one more fetch).
+// those: status and rank, comprehension, and the study maps. Found by the
+// fields' own addresses, so they stay right whatever the record's layout;
+// where two of them share a line (status and comprehension do today, and so
+// do the two maps) the second request costs an instruction, not a fetch.
 [[gnu::always_inline]] inline void prefetch_study_fields(const DiscipleData* d) {
     if (d == nullptr) return;
     __builtin_prefetch(&d->disciple_status);
