@@ -210,9 +210,11 @@ void DiscipleManagerBase::process_cultivation(double delta_months, std::function
 
     _cultivation.open = true;
     _cultivation.roster = std::move(_snapshot_spare);
-    _cultivation.roster.clear();
-    _cultivation.roster.reserve(disciples.size());
-    for (const auto& d : disciples) _cultivation.roster.push_back(d.get());
+    // Sized first, then filled: a push per record would store the list's
+    // end and test its room on every step.
+    std::vector<DiscipleData*>& snapshot = _cultivation.roster;
+    snapshot.resize(disciples.size());
+    for (std::size_t i = 0; i < snapshot.size(); ++i) snapshot[i] = disciples[i].get();
     _cultivation.next = 0;
     _cultivation.delta_months = sane_months(delta_months);
     _cultivation.on_done = std::move(on_done);
@@ -236,17 +238,25 @@ struct DiscipleManagerBase::Slice {
           sect(roster._services.SectManager.get()),
           caps(GameData::REALM_EXP_CAP()) {
         const HouseLevels levels = roster._house_levels();
-        for (std::size_t rank = 0; rank < levels.size(); ++rank) {
-            house_bonus[rank] = 1.0 + static_cast<double>(levels[rank]) * kDwellingBonusPerLevel;
-        }
-        for (std::size_t rank = 0; rank < rank_bonus.size(); ++rank) {
-            rank_bonus[rank] = GameData::rank_cultivation_bonus(static_cast<std::int64_t>(rank));
+        for (std::size_t rank = 0; rank < by_rank.size(); ++rank) {
+            by_rank[rank].cultivation = GameData::rank_cultivation_bonus(static_cast<std::int64_t>(rank));
+            // An elder lives in no house.
+            by_rank[rank].house = rank < levels.size()
+                                      ? 1.0 + static_cast<double>(levels[rank]) * kDwellingBonusPerLevel
+                                      : 1.0;
         }
     }
 
-    double rank_cultivation_bonus(int rank) const {
-        if (rank >= 0 && static_cast<std::size_t>(rank) < rank_bonus.size()) return rank_bonus[static_cast<std::size_t>(rank)];
-        return GameData::rank_cultivation_bonus(rank);
+    // A rank's cultivation bonus and the dwelling bonus of its house, side
+    // by side: the month reads both for nearly every disciple.
+    struct RankFactors {
+        double cultivation;
+        double house;
+    };
+
+    [[gnu::always_inline]] RankFactors rank_factors(int rank) const {
+        if (static_cast<unsigned>(rank) < by_rank.size()) return by_rank[static_cast<std::size_t>(rank)];
+        return {GameData::rank_cultivation_bonus(rank), 1.0};
     }
 
     std::int64_t realm_cap(int realm) const {
@@ -254,16 +264,17 @@ struct DiscipleManagerBase::Slice {
         return GameData::get_realm_exp_cap(realm);
     }
 
-    // As _dwelling_bonus with the slice's house levels. Inlined into the
-    // month's loop: most disciples live in their rank's house.
-    [[gnu::always_inline]] double dwelling_bonus(const DiscipleData& d) {
-        if (d.residence_uid.empty() || sect == nullptr) return house_bonus_of(d);
+    // As _dwelling_bonus with the slice's house levels, `house` being the
+    // bonus of the disciple's rank's house. Inlined into the month's loop:
+    // most disciples live in their rank's house.
+    [[gnu::always_inline]] double dwelling_bonus(const DiscipleData& d, double house) {
+        if (d.residence_uid.empty() || sect == nullptr) return house;
         // A resident whose hint still holds: the residence it names.
         const auto hint = static_cast<std::size_t>(d.residence_hint);
         if (hint < residences.size() && same_text(residences[hint].uid, d.residence_uid)) {
             return residences[hint].bonus;
         }
-        return resident_bonus(d);
+        return resident_bonus(d, house);
     }
 
     void forget_residences() {
@@ -276,16 +287,9 @@ struct DiscipleManagerBase::Slice {
     const double years;
 
 private:
-    double house_bonus_of(const DiscipleData& d) const {
-        if (d.rank >= 0 && static_cast<std::size_t>(d.rank) < house_bonus.size()) {
-            return house_bonus[static_cast<std::size_t>(d.rank)];
-        }
-        return 1.0;  // an elder lives in no house
-    }
-
     // One who lives in a residence, the slice's residences not yet read or
     // his hint stale.
-    [[gnu::noinline]] double resident_bonus(const DiscipleData& d) {
+    [[gnu::noinline]] double resident_bonus(const DiscipleData& d, double house) {
         if (!residences_taken) {
             take_residences();
             const auto hint = static_cast<std::size_t>(d.residence_hint);
@@ -299,7 +303,7 @@ private:
         if (residence != nullptr && residence->is_object() && !residence->empty()) {
             return 1.0 + static_cast<double>(ToolUtils::get_dict_int(*residence, "level", 1)) * kDwellingBonusPerLevel;
         }
-        return house_bonus_of(d);
+        return house;
     }
 
     // A residence record's uid (empty when it has none) and the bonus of its
@@ -347,8 +351,7 @@ private:
 
     const SectManagerBase* sect;
     const std::array<std::int64_t, GameData::REALM_MAX + 1>& caps;
-    std::array<double, kRankHouse.size()> house_bonus{};
-    std::array<double, GameData::RANK_CULTIVATION_BONUS.size()> rank_bonus{};
+    std::array<RankFactors, GameData::RANK_CULTIVATION_BONUS.size()> by_rank{};
     bool residences_taken = false;
     std::vector<Residence> residences;
 };
@@ -427,11 +430,13 @@ void DiscipleManagerBase::cultivate_disciple(const DisciplePtr& d, double delta_
 // month's loop, so one disciple's work overlaps the next's.
 [[gnu::always_inline]] inline bool DiscipleManagerBase::_cultivate_in_slice(DiscipleData& d, Slice& slice) {
     if (d.is_fallen()) return false;
-    // First, while no other value is live across a resident's lookup call.
-    const double dwelling = slice.dwelling_bonus(d);
+    // First, while only the rank's factors are live across a resident's
+    // lookup call.
+    const Slice::RankFactors rank = slice.rank_factors(d.rank);
+    const double dwelling = slice.dwelling_bonus(d, rank.house);
     const double months = slice.months;
     d.lifespan -= slice.years;  // consume_lifespan_months, its division taken once
-    const double gain = d.speed_x_comprehension() * slice.rank_cultivation_bonus(d.rank) * dwelling;
+    const double gain = d.speed_x_comprehension() * rank.cultivation * dwelling;
     d.cultivation_exp += gain * months;
     bool called_out = false;
     if (d.realm < GameData::REALM_MAX && d.cultivation_exp >= static_cast<double>(slice.realm_cap(d.realm))) {
