@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     fonts->application_made();
     QApplication::setApplicationName(QStringLiteral("chengxiao-sect"));
     apply_game_font(*app);
+    // The pictures kept decoded for the first frame are read into memory
+    // beside the start-up, not by that frame's paint.
+    const PagingIn first_frame_pictures = page_in_resources(QStringLiteral(":/pixels"));
 
     DiskFileStore files(game_data_dir());
     SystemWallClock wall_clock;
@@ -79,9 +82,9 @@ int main(int argc, char** argv) {
     UiContext ui(services, theme, screen_platform, window);
     // Every screen of the game (src/ui/screen_registry.cpp).
     register_game_screens(window.host());
-    // The window's frame buffer is made and paged in while the fonts' worker
-    // still loads the configuration, not by the first paint.
-    ready_frame_buffer(shown.window());
+    // The window's frame buffer is made now and paged in beside the title's
+    // set-up, not by the first paint.
+    PagingIn frame_buffer = ready_frame_buffer(shown.window());
     // The window's first frame shows the title screen, whose first text
     // needs the font configuration; once it is built the worker is done.
     fonts->wait_for_configuration();
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     after_first_frame(shown.window(), [&window, &audio] {
         QTimer::singleShot(0, &window, [&audio] { audio.release_music(); });
     });
+    frame_buffer.wait();
     shown.show();
 
     FrameDriver driver(services.game_loop);

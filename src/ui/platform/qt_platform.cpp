@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -10,21 +11,24 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
+#include <QResource>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "common/warning.h"
@@ -298,26 +302,64 @@ private:
 
 }  // namespace
 
-void ready_frame_buffer(QWidget& window) {
+namespace {
+
+// Faults in the pages from `begin` up to `end` writable, keeping what they
+// hold. A write of each page takes the page's fault under the lock of its own
+// mapping; madvise(MADV_POPULATE_WRITE) would hold the lock of the process's
+// whole memory map throughout, and every other thread that maps memory
+// meanwhile (the fonts' worker, growing its heap) would wait for it.
+void fault_in_writable(unsigned char* begin, unsigned char* end) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // Or-ing in nothing writes each byte back as it is, and as one step.
+    for (unsigned char* at = begin; at < end; at += page) {
+        std::atomic_ref<unsigned char>(*at).fetch_or(0, std::memory_order_relaxed);
+    }
+    if (begin < end) std::atomic_ref<unsigned char>(end[-1]).fetch_or(0, std::memory_order_relaxed);
+}
+
+// Reads one byte of each page from `begin` up to `end`, so that the pages of
+// a file mapping are in place (the system maps several around each fault).
+void fault_in_readable(const unsigned char* begin, const unsigned char* end) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    unsigned char seen = 0;
+    for (const unsigned char* at = begin; at < end; at += page) seen ^= *static_cast<const volatile unsigned char*>(at);
+    if (begin < end) seen ^= *static_cast<const volatile unsigned char*>(end - 1);
+    (void)seen;
+}
+
+}  // namespace
+
+PagingIn ready_frame_buffer(QWidget& window) {
     // What show() does first; createWinId() leaves the window's attributes
     // as they are, where winId() would mark it native.
     window.createWinId();
     QBackingStore* store = window.backingStore();
-    if (!store) return;
+    if (!store) return {};
     if (store->size() != window.size()) store->resize(window.size());
     // A raster backing store paints into an image; others have nothing to
     // page in here.
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    if (!image || image->isNull()) return;
-#ifdef MADV_POPULATE_WRITE
-    // Paged in writable as they are, so whatever the buffer holds stays; a
-    // system too old for it (before Linux 5.14) refuses, and the first paint
-    // pages them in as before.
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(image->bits()) & ~(page - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(image->bits()) + std::uintptr_t(image->sizeInBytes());
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
+    if (!image || image->isNull()) return {};
+    unsigned char* bits = image->bits();
+    const auto size = static_cast<std::size_t>(image->sizeInBytes());
+    return PagingIn(run_beside([bits, size] { fault_in_writable(bits, bits + size); }));
+}
+
+PagingIn page_in_resources(const QString& folder) {
+    // Found here: the worker only reads memory.
+    std::vector<std::pair<const uchar*, qint64>> data;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QResource resource(files.next());
+        if (resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+            data.emplace_back(resource.data(), resource.size());
+        }
+    }
+    if (data.empty()) return {};
+    return PagingIn(run_beside([data = std::move(data)] {
+        for (const auto& [begin, size] : data) fault_in_readable(begin, begin + size);
+    }));
 }
 
 void after_first_frame(QWidget& window, std::function<void()> action) {

@@ -155,12 +155,36 @@ public:
     std::shared_ptr<const Image> load(const std::string& path) override;
 };
 
+// A worker paging in memory of the process (ready_frame_buffer,
+// page_in_resources). Waits for it when let go.
+class PagingIn {
+public:
+    PagingIn() = default;
+    explicit PagingIn(std::future<void> paged) : _paged(std::move(paged)) {}
+    ~PagingIn() { wait(); }
+    PagingIn(const PagingIn&) = delete;
+    PagingIn& operator=(const PagingIn&) = delete;
+
+    void wait() {
+        if (_paged.valid()) _paged.wait();
+    }
+
+private:
+    std::future<void> _paged;
+};
+
 // Makes `window`'s native window and its frame buffer now, at the window's
-// size, as showing it would, and has the buffer's memory paged in: the first
-// paint would otherwise take every page of it from the system one fault at a
-// time (some 2 ms for the whole canvas). Call it while the GUI thread would
-// wait anyway; the window stays hidden.
-void ready_frame_buffer(QWidget& window);
+// size, as showing it would, and has a worker page in the buffer's memory:
+// the first paint would otherwise take every page of it from the system one
+// fault at a time (some 2 ms for the whole canvas). The window stays hidden.
+// Wait for the answer before the window shows or changes size, which may let
+// the buffer go.
+PagingIn ready_frame_buffer(QWidget& window);
+
+// Has a worker read every page of the uncompressed resources under `folder`
+// (":/pixels") into the process's memory, which the program's file otherwise
+// hands over a fault at a time to the first paint that draws them.
+PagingIn page_in_resources(const QString& folder);
 
 // Calls `action` from the event loop once `window` has shown its first frame
 // (painted it and handed it to the window system); never when the window

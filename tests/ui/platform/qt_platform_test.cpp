@@ -1,6 +1,6 @@
 // The Qt side of the platform: pictures found by their header and decoded on
-// first use, the early fonts, the frame buffer made ahead, and the call after
-// a window's first frame.
+// first use, the early fonts, the frame buffer made ahead, memory paged in
+// beside the start-up, and the call after a window's first frame.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -193,6 +193,34 @@ TEST(QtPlatform, AFrameBufferMadeAheadKeepsTheWindowHiddenAndTakesItsFirstFrame)
     const auto* image = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelColor(image->width() - 1, image->height() - 1), QColor(Qt::red));
+}
+
+// The worker pages the buffer in by writing each page back as it is: a buffer
+// that already holds a frame keeps every byte of it.
+TEST(QtPlatform, PagingAFrameBufferInKeepsWhatItHolds) {
+    CountingWidget window;
+    window.resize(64, 48);
+    ready_frame_buffer(window);
+    ASSERT_NE(window.backingStore(), nullptr);
+    auto* image = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+    ASSERT_NE(image, nullptr);
+    uchar* bits = image->bits();
+    for (qsizetype i = 0; i < image->sizeInBytes(); ++i) bits[i] = uchar(i * 7 + 3);
+    const QImage before = image->copy();
+
+    ready_frame_buffer(window).wait();  // the same buffer, paged in again
+    EXPECT_EQ(window.backingStore()->paintDevice(), image);
+    EXPECT_EQ(*image, before);
+    EXPECT_EQ(window.paints, 0);
+}
+
+// Only what lies in memory as it is gets read: folders, compressed files and
+// a folder that does not exist are passed over.
+TEST(QtPlatform, PagingInResourcesEndsOverEveryKindOfEntry) {
+    for (const char* folder : {":/", ":/pixels", ":/no/such/folder"}) {
+        SCOPED_TRACE(folder);
+        page_in_resources(QString::fromLatin1(folder)).wait();
+    }
 }
 
 TEST(QtPlatform, AfterFirstFrameNeverRunsForAWindowGoneFirst) {
