@@ -65,7 +65,7 @@ std::string predicted_platform(const QStringList& arguments, const EnvLookup& en
     return "xcb";
 }
 
-ScreenEstimate offscreen_screen_estimate() { return ScreenEstimate{QSize(800, 800), 1.0}; }
+ScreenEstimate offscreen_screen_estimate() { return ScreenEstimate{QSize(800, 800), 1.0, QMargins()}; }
 
 // ---------------------------------------------------------------------------
 // X: the primary monitor, less the desktop's work area, at the DPI of the X
