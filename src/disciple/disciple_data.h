@@ -167,6 +167,26 @@ public:
     }
     // Call after changing the realm or the master skills.
     void mark_attr_cache_dirty() { _attr_cache_valid = false; }
+    // Whether the next read of a final attribute rebuilds the cache, which
+    // reads the talents, the physique and the master skills.
+    bool attr_cache_stale() const { return !_attr_cache_valid; }
+
+    // Ask the cache ahead for what the traits are read from (a rebuild of
+    // the attribute cache, a breakthrough's chance): first the record's
+    // lines that hold the talents' list, the physique and its row, then,
+    // once those have arrived, the talents' own block. Addresses only.
+    void prefetch_trait_fields() const {
+        __builtin_prefetch(&talents);
+        __builtin_prefetch(reinterpret_cast<const char*>(&physique_name + 1) - 1);
+        __builtin_prefetch(&break_fail_stack);
+        __builtin_prefetch(&_physique_hint);
+    }
+    void prefetch_talents() const {
+        if (talents.empty()) return;
+        const char* first = reinterpret_cast<const char*>(talents.data());
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + talents.size() * sizeof(TalentEntry) - 1);
+    }
 
     // The saved form: 40 keys in their fixed order.
     Variant to_dict() const;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "common/tool_utils.h"
@@ -85,14 +86,22 @@ inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, 
     return layer > stored_layer;
 }
 
-// The roster is far larger than the cache, so a disciple's month would wait
-// for memory several times over. The run asks for the lines of the records a
-// few places ahead that the month reads, and for any skill list kept in a
-// block of its own (a longer one) once the record itself has arrived, so the
-// waits overlap with the work on the disciples in between.
+// A large roster is far larger than the cache, so a disciple's month would
+// wait for memory several times over. The run then asks for the lines of the
+// records a few places ahead that the month reads, and for any skill list
+// kept in a block of its own (a longer one) once the record itself has
+// arrived, so the waits overlap with the work on the disciples in between.
 constexpr std::size_t kRecordsAhead = 12;
 constexpr std::size_t kSkillsAhead = 6;
+// One whose attribute cache is to be rebuilt reads his traits (the talents,
+// the physique): their lines are asked for at kSkillsAhead, his talents'
+// block once those have arrived, this far ahead.
+constexpr std::size_t kTalentsAhead = 3;
 constexpr std::size_t kCacheLine = 64;
+// A roster whose records take less than this lies in the cache after the
+// month's other walks: asking ahead for it would only cost the walk its
+// instructions.
+constexpr std::size_t kCachedRosterBytes = std::size_t{4} << 20;
 
 // The lines every month reads: the record from its start through the second
 // entry of the moves kept inside it (three lines). Addresses only, no loads.
@@ -504,24 +513,36 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
         const bool some_left = _cultivation.roster_replaced || !_cultivation.removed.empty();
         std::size_t next = _cultivation.next;
         bool called_out = false;
-        while (next < count && !called_out) {
-            if (const std::size_t ahead = next + kRecordsAhead; ahead < count && roster[ahead]) {
-                prefetch_month_fields(*roster[ahead]);
+        // Walks on from `next`; true once the frame's share is spent.
+        const auto walk = [&](auto ask_ahead) __attribute__((always_inline)) {
+            while (next < count && !called_out) {
+                if constexpr (ask_ahead) {
+                    if (const std::size_t ahead = next + kRecordsAhead; ahead < count && roster[ahead]) {
+                        prefetch_month_fields(*roster[ahead]);
+                    }
+                    if (const std::size_t ahead = next + kSkillsAhead; ahead < count && roster[ahead]) {
+                        const DiscipleData& r = *roster[ahead];
+                        prefetch_residence(r);
+                        prefetch_skills(r.learned_skills);
+                        prefetch_skills(r.martial_skills);
+                        if (r.attr_cache_stale()) r.prefetch_trait_fields();
+                    }
+                    if (const std::size_t ahead = next + kTalentsAhead; ahead < count && roster[ahead]) {
+                        if (const DiscipleData& r = *roster[ahead]; r.attr_cache_stale()) r.prefetch_talents();
+                    }
+                }
+                DiscipleData* d = roster[next++];
+                // Set before the record: what it runs may settle the rest of the run.
+                _cultivation.next = next;
+                // Expelled, killed or dropped by a load since the run began.
+                if (d != nullptr && !d->is_dead && (!some_left || _still_in_run(*d))) {
+                    called_out = _cultivate_in_slice(*d, slice);
+                }
+                if (!called_out && spent()) return true;
             }
-            if (const std::size_t ahead = next + kSkillsAhead; ahead < count && roster[ahead]) {
-                prefetch_residence(*roster[ahead]);
-                prefetch_skills(roster[ahead]->learned_skills);
-                prefetch_skills(roster[ahead]->martial_skills);
-            }
-            DiscipleData* d = roster[next++];
-            // Set before the record: what it runs may settle the rest of the run.
-            _cultivation.next = next;
-            // Expelled, killed or dropped by a load since the run began.
-            if (d != nullptr && !d->is_dead && (!some_left || _still_in_run(*d))) {
-                called_out = _cultivate_in_slice(*d, slice);
-            }
-            if (!called_out && spent()) return;
-        }
+            return false;
+        };
+        if (count * sizeof(DiscipleData) > kCachedRosterBytes ? walk(std::true_type{}) : walk(std::false_type{})) return;
         if (called_out && (!still_mine() || spent())) return;
     }
     if (still_mine()) _complete_cultivation();

@@ -350,6 +350,18 @@ TEST_F(CultivationRunTest, SlicesFollowTheBudgetInRosterOrder) {
     for (const auto& d : all) EXPECT_NEAR(d->cultivation_exp, 5.775, 1e-9);
 }
 
+// A roster too large for the cache is walked asking ahead for its records,
+// and for the traits of those whose attribute cache is to be rebuilt: every
+// record is still settled once, the rebuilt ones as the others.
+TEST_F(CultivationRunTest, ARosterLargerThanTheCacheSettlesEveryRecordOnce) {
+    add_many(6000);
+    for (std::size_t i = 0; i < all.size(); i += 3) all[i]->mark_attr_cache_dirty();
+    roster.process_cultivation(1.0, [this] { ++done; });
+    roster.finish_cultivation_now();
+    EXPECT_EQ(done, 1);
+    for (const auto& d : all) ASSERT_NEAR(d->cultivation_exp, 5.775, 1e-9) << d->id;
+}
+
 TEST_F(CultivationRunTest, AClockThatShowsNoTimeIsReadSparinglyButStillEndsTheSlice) {
     add_many(300);
     // A clock that never moves: the month in one slice, read far less often than once a record.
