@@ -171,14 +171,13 @@ public:
     // reads the talents, the physique and the master skills.
     bool attr_cache_stale() const { return !_attr_cache_valid; }
 
-    // Ask the cache ahead for what the traits are read from (a rebuild of
-    // the attribute cache, a breakthrough's chance): first the record's
-    // lines that hold the talents' list, the physique and its row, then,
-    // once those have arrived, the talents' own block. Addresses only.
+    // Ask the cache ahead for what a rebuild of the attribute cache reads of
+    // the traits: first the record's lines that hold the talents' list, the
+    // physique's name and its row, then, once those have arrived, the
+    // talents' own block. Addresses only.
     void prefetch_trait_fields() const {
         __builtin_prefetch(&talents);
         __builtin_prefetch(reinterpret_cast<const char*>(&physique_name + 1) - 1);
-        __builtin_prefetch(&break_fail_stack);
         __builtin_prefetch(&_physique_hint);
     }
     void prefetch_talents() const {

@@ -513,7 +513,8 @@ void DiscipleManagerBase::_run_cultivation(bool budgeted) {
         const bool some_left = _cultivation.roster_replaced || !_cultivation.removed.empty();
         std::size_t next = _cultivation.next;
         bool called_out = false;
-        // Walks on from `next`; true once the frame's share is spent.
+        // Walks on from `next`; true once the frame's share is spent. Always
+        // inlined: as a call, the walk's place and flags would live in memory.
         const auto walk = [&](auto ask_ahead) __attribute__((always_inline)) {
             while (next < count && !called_out) {
                 if constexpr (ask_ahead) {

@@ -304,28 +304,31 @@ private:
 
 namespace {
 
+// Calls touch(byte) for one byte of each page from `begin` up to `end`, and
+// for the last byte.
+template <class Byte, class Touch>
+void touch_pages(Byte* begin, Byte* end, Touch touch) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (Byte* at = begin; at < end; at += page) touch(*at);
+    if (begin < end) touch(end[-1]);
+}
+
 // Faults in the pages from `begin` up to `end` writable, keeping what they
 // hold. A write of each page takes the page's fault under the lock of its own
 // mapping; madvise(MADV_POPULATE_WRITE) would hold the lock of the process's
 // whole memory map throughout, and every other thread that maps memory
 // meanwhile (the fonts' worker, growing its heap) would wait for it.
 void fault_in_writable(unsigned char* begin, unsigned char* end) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     // Or-ing in nothing writes each byte back as it is, and as one step.
-    for (unsigned char* at = begin; at < end; at += page) {
-        std::atomic_ref<unsigned char>(*at).fetch_or(0, std::memory_order_relaxed);
-    }
-    if (begin < end) std::atomic_ref<unsigned char>(end[-1]).fetch_or(0, std::memory_order_relaxed);
+    touch_pages(begin, end, [](unsigned char& byte) {
+        std::atomic_ref<unsigned char>(byte).fetch_or(0, std::memory_order_relaxed);
+    });
 }
 
 // Reads one byte of each page from `begin` up to `end`, so that the pages of
 // a file mapping are in place (the system maps several around each fault).
 void fault_in_readable(const unsigned char* begin, const unsigned char* end) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    unsigned char seen = 0;
-    for (const unsigned char* at = begin; at < end; at += page) seen ^= *static_cast<const volatile unsigned char*>(at);
-    if (begin < end) seen ^= *static_cast<const volatile unsigned char*>(end - 1);
-    (void)seen;
+    touch_pages(begin, end, [](const unsigned char& byte) { (void)*static_cast<const volatile unsigned char*>(&byte); });
 }
 
 }  // namespace
