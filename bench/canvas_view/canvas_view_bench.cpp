@@ -2,13 +2,12 @@
 // own window. Two games run side by side in one process, each with its own
 // GameWindow on the main screen's disciple list page (1,000 disciples): one
 // at factor 1, the canvas itself the shown top-level window; one at 0.84,
-// the canvas inside the scaled view with its item cache. Each iteration
-// times both, one after the other, in alternating order, so that the
-// machine's noise falls on both:
-//   FullRepaint  the whole canvas invalidated and everything that causes
-//                processed: at 1 the window paints into its backing store; at
-//                0.84 the proxy renders the canvas into its cache and the
-//                view paints the cache scaled.
+// the canvas inside the scaled view. Each iteration times both, one after
+// the other, in alternating order, so that the machine's noise falls on both:
+//   FullRepaint  every widget of the canvas invalidated (untimed) and the
+//                repaint that causes processed: at 1 the window paints into
+//                its backing store; at 0.84 the proxy renders the canvas into
+//                its picture and the view paints that picture scaled.
 //   MonthFrame   the frame in which a month passes: the game loop's frame
 //                with the settlement driven to its end, the end of the frame,
 //                then the repaint the frame caused, processed until nothing
@@ -259,11 +258,15 @@ void interleaved(benchmark::State& state, const std::string& name, Prepare prepa
 
 void BM_FullRepaint(benchmark::State& state) {
     interleaved(
-        state, "full repaint", [](World&) {},
+        state, "full repaint",
         [](World& w) {
+            // Untimed: a window's update() leaves its opaque children (a
+            // page's cover picture) to the pixels its backing store keeps,
+            // so every widget is invalidated.
             w.window.update();
-            drain();
+            for (QWidget* child : w.window.findChildren<QWidget*>()) child->update();
         },
+        [](World&) { drain(); },
         [](const World& w) { return w.painted_whole(); });
 }
 

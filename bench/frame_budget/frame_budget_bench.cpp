@@ -9,9 +9,10 @@
 //   paint  the repaint the frame caused, processed until nothing is pending.
 // Beside it a game of the same sect without any screen settles the same 24
 // months, each finished at once without a frame budget and each right after
-// the screen game's frames of that month: the model's month alone. The ratio month frame / model month tells how much of the worst
-// month frame is the screens' (about 1 when the model is all of it; below 1
-// when the settlement spreads over frames).
+// the screen game's frames of that month: the model's month alone. The ratio
+// month frame / model month tells how much of the worst month frame is the
+// screens' (about 1 when the model is all of it; below 1 when the settlement
+// spreads over frames).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
 // e.g. frame_budget_bench 1000 (the default runs 1000 and 10000); with
 // FRAME_BUDGET_TRACE set it also prints every month's frame, the frame after

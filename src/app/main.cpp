@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     // The window's frame buffer is made now and paged in beside the title's
     // set-up, not by the first paint.
     PagingIn frame_buffer = ready_frame_buffer(shown.window());
+    // Below factor 1 the canvas paints into a picture of its own first.
+    PagingIn canvas_picture = shown.view() ? page_in_picture(shown.view()->canvas_picture()) : PagingIn();
     // The window's first frame shows the title screen, whose first text
     // needs the font configuration; once it is built the worker is done.
     fonts->wait_for_configuration();
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [&audio] { audio.release_music(); });
     });
     frame_buffer.wait();
+    canvas_picture.wait();
     shown.show();
 
     FrameDriver driver(services.game_loop);

@@ -21,18 +21,25 @@ namespace {
 // fade) then sets its clip in the wrong place: it paints over its parents'
 // edges (a card past the end of its scrolling list) or, under a scaled
 // painter, loses its frame. Painted onto a picture of its own, as a window's
-// backing store is, the canvas draws as it does at factor 1; that picture is
-// what the item cache keeps and the view scales.
+// backing store is, the canvas draws as it does at factor 1; the view draws
+// that picture scaled, and it is the only copy of the canvas the view keeps.
 class CanvasProxy final : public QGraphicsProxyWidget {
 public:
+    explicit CanvasProxy(QSize canvas_size) : _picture(canvas_size, QImage::Format_RGB32) {
+        // The view hands over the part it draws (the bounding box of what
+        // changed, its clip the parts themselves) in canvas pixels.
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    }
+
+    QImage& picture() { return _picture; }
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
         QWidget* canvas = widget();
         if (!canvas) return;
         const QRect exposed = (option->exposedRect & rect()).toAlignedRect();
         if (exposed.isEmpty()) return;
-        // The cache hands over the bounding box of what changed; its clip
-        // holds the parts themselves (a month changes the top bar, a list and
-        // the log, far apart): only those are painted again.
+        // A month changes the top bar, a list and the log, far apart: only
+        // those parts are painted again.
         QRegion parts(exposed);
         if (painter->hasClipping()) parts &= painter->clipRegion();
         if (parts.isEmpty()) return;
@@ -42,10 +49,8 @@ public:
         // At the same place in a canvas-sized picture.
         canvas->render(&_picture, parts.boundingRect().topLeft(), parts,
                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        painter->save();
-        painter->setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& part : parts) painter->drawImage(part.topLeft(), _picture, part);
-        painter->restore();
+        // The painter's clip keeps the scaling to the parts drawn again.
+        painter->drawImage(QPointF(0, 0), _picture);
     }
 
 private:
@@ -67,7 +72,7 @@ CanvasView::CanvasView(QWidget& canvas, double scale, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The view only draws the cached picture, scaled; the canvas paints with
+    // The view only draws the canvas's picture, scaled; the canvas paints with
     // painters of its own.
     setRenderHints(QPainter::SmoothPixmapTransform);
     // The canvas is opaque and fills the scene: nothing to paint beneath it.
@@ -78,15 +83,14 @@ CanvasView::CanvasView(QWidget& canvas, double scale, QWidget* parent)
     // Touches reach the canvas's own controls (the sect map's pinch) only
     // when the proxy takes them.
     canvas.setAttribute(Qt::WA_AcceptTouchEvents);
-    _proxy = new CanvasProxy;
+    _proxy = new CanvasProxy(canvas.size());
     _proxy->setWidget(&canvas);
     _scene->addItem(_proxy);
-    // A cache of a fixed size (the canvas's own) scrolls nothing in place: a
-    // list scrolling inside the canvas is drawn again instead. In place, Qt
-    // moves every waiting repaint that touches the list along with it, so a
-    // popup's veil that went in the same turn stayed drawn where its repaint
-    // was moved off (the nav bar under a log that followed its end).
-    _proxy->setCacheMode(QGraphicsItem::ItemCoordinateCache, canvas.size());
+    // No item cache: the proxy's picture is the canvas's one copy. The
+    // canvas's lists then scroll nothing in place either: a scroll is drawn
+    // again (in place, Qt moved every waiting repaint that touched the list
+    // along with it, and a popup's veil that went in the same turn stayed
+    // drawn where its repaint was moved off).
     _proxy->setAcceptTouchEvents(true);
     _scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(canvas.size())));
     setScene(_scene);
@@ -95,6 +99,8 @@ CanvasView::CanvasView(QWidget& canvas, double scale, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     set_scale(scale);
 }
+
+QImage& CanvasView::canvas_picture() { return static_cast<CanvasProxy*>(_proxy)->picture(); }
 
 CanvasView::~CanvasView() {
     // The proxy would free the canvas with the scene; it is its owner's.

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QGraphicsProxyWidget;
+class QImage;
 class QGraphicsScene;
 
 // How a fit factor is carried out. Qt's painter does not scale below a
@@ -23,9 +24,9 @@ CanvasFit split_canvas_fit(double factor);
 
 // The 720 × 1280 canvas scaled below 1: the canvas widget inside a proxy in a
 // scene, shown by a frameless view without scroll bars. The proxy paints the
-// canvas at its own size into an item cache that the view draws scaled:
+// canvas at its own size into a picture that the view draws scaled:
 // graphics effects (shadows, fades) paint wrong under a scaled painter and
-// right this way, and a repaint costs about a third more than at factor 1.
+// right this way.
 // The view maps presses, the wheel and touches back to the canvas, and
 // windows that canvas controls open (drop-down lists) embed as proxies of
 // their own, scaled with it.
@@ -45,6 +46,9 @@ public:
     void set_scale(double scale);
 
     QGraphicsProxyWidget* proxy() const { return _proxy; }
+    // The canvas-sized picture the canvas paints into before the view
+    // scales it; made with the view, so that the start-up can page it in.
+    QImage& canvas_picture();
 
     // The view's own (device-independent) point over a canvas point.
     QPoint to_view(QPointF canvas_point) const;

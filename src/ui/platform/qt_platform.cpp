@@ -343,9 +343,14 @@ PagingIn ready_frame_buffer(QWidget& window) {
     // A raster backing store paints into an image; others have nothing to
     // page in here.
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    if (!image || image->isNull()) return {};
-    unsigned char* bits = image->bits();
-    const auto size = static_cast<std::size_t>(image->sizeInBytes());
+    return image ? page_in_picture(*image) : PagingIn();
+}
+
+PagingIn page_in_picture(QImage& picture) {
+    if (picture.isNull()) return {};
+    // Here, not on the worker: bits() detaches a shared picture.
+    unsigned char* bits = picture.bits();
+    const auto size = static_cast<std::size_t>(picture.sizeInBytes());
     return PagingIn(run_beside([bits, size] { fault_in_writable(bits, bits + size); }));
 }
 

@@ -181,6 +181,11 @@ private:
 // the buffer go.
 PagingIn ready_frame_buffer(QWidget& window);
 
+// Has a worker page in the memory of `picture`, one that a paint is to draw
+// into first (as the frame buffer above). Wait for the answer before
+// anything paints into it or lets it go.
+PagingIn page_in_picture(QImage& picture);
+
 // Has a worker read every page of the uncompressed resources under `folder`
 // (":/pixels") into the process's memory, which the program's file otherwise
 // hands over a fault at a time to the first paint that draws them.
