@@ -2,7 +2,9 @@
 // the settlement and every month handler (task hall, training, furnaces,
 // sect) against the month's loops over every disciple done bare, the
 // training month alone against the same arithmetic over plain structs, and a
-// save and a load of the whole game through its slot file.
+// save and a load of the whole game through its slot file. The month's
+// growth from 10,000 to 50,000 disciples is timed with both rosters' months
+// interleaved (BM_WholeMonthGrowth).
 //
 // A save and a load are each set against their bare baseline in the same
 // run, interleaved iteration by iteration so that the machine's noise falls
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -296,70 +299,80 @@ std::string month_result(MonthGame& game) {
     return game.fake.files.files.at("sect_save_slot_1.dat");
 }
 
-// The roster size that BM_WholeMonth's larger rows are compared with.
-constexpr std::int64_t kLinearReference = 10000;
+// The month's two walks done bare (see above) over the restored roster of a
+// game, untimed set-up included: the records before their month and the
+// plain structs of its idle disciples.
+struct MonthBaseline {
+    explicit MonthBaseline(MonthGame& game) {
+        game.restore();
+        for (const auto& d : game.services.DiscipleManager->disciples) pristine.push_back(*d);
+        records = pristine;
+        inputs = bare_cultivation::bare_inputs(game.services);
+        plain_pristine = bare::of_roster(game.services.DiscipleManager->get_idle_disciples());
+        plain = plain_pristine;
+    }
 
-void BM_WholeMonth(benchmark::State& state) {
-    Quiet quiet;
-    MonthGame game(static_cast<int>(state.range(0)));
+    // One bare month from the same starting point every time: seconds.
+    double run() {
+        for (std::size_t i = 0; i < pristine.size(); ++i) records[i] = pristine[i];
+        plain = plain_pristine;
+        SeededRandom random(MonthGame::kSeed);
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(bare_cultivation::bare_month(records, inputs, 1.0));
+        bare::pass(random, plain, me, bandit);
+        benchmark::ClobberMemory();
+        return seconds_since(start);
+    }
 
-    // Every iteration must settle the very same month.
+    std::vector<DiscipleData> pristine;
+    std::vector<DiscipleData> records;
+    std::vector<bare_cultivation::BareInputs> inputs;
+    std::vector<bare::Disciple> plain_pristine;
+    std::vector<bare::Disciple> plain;
+    bare::Side me;
+    bare::Side bandit;
+};
+
+// Every iteration must settle the very same month.
+bool same_month_each_time(benchmark::State& state, MonthGame& game) {
     game.restore();
     game.play_month();
     const std::string first = month_result(game);
     game.restore();
     game.play_month();
-    if (month_result(game) != first) {
-        state.SkipWithError("the month settled from the restored state is not the same each time");
-        return;
-    }
+    if (month_result(game) == first) return true;
+    state.SkipWithError("the month settled from the restored state is not the same each time");
+    return false;
+}
 
-    // The baseline's records: the restored roster before its month.
+// One timed month of a restored game: seconds.
+double timed_month(MonthGame& game, Quiet& quiet) {
     game.restore();
-    std::vector<DiscipleData> pristine;
-    for (const auto& d : game.services.DiscipleManager->disciples) pristine.push_back(*d);
-    const auto inputs = bare_cultivation::bare_inputs(game.services);
-    const auto idle = game.services.DiscipleManager->get_idle_disciples();
-    const auto plain_pristine = bare::of_roster(idle);
-    std::vector<DiscipleData> records = pristine;
-    auto plain = plain_pristine;
-    bare::Side me;
-    bare::Side bandit;
+    quiet.drop();
+    const auto start = Clock::now();
+    game.play_month();
+    const double real = seconds_since(start);
+    quiet.drop();
+    return real;
+}
+
+void BM_WholeMonth(benchmark::State& state) {
+    Quiet quiet;
+    MonthGame game(static_cast<int>(state.range(0)));
+    if (!same_month_each_time(state, game)) return;
+    MonthBaseline baseline(game);
 
     double real_seconds = 0.0;
     double baseline_seconds = 0.0;
     for (auto _ : state) {
-        game.restore();
-        quiet.drop();
-        const auto start = Clock::now();
-        game.play_month();
-        const double real = seconds_since(start);
-
-        for (std::size_t i = 0; i < pristine.size(); ++i) records[i] = pristine[i];
-        plain = plain_pristine;
-        SeededRandom random(MonthGame::kSeed);
-        const auto base_start = Clock::now();
-        benchmark::DoNotOptimize(bare_cultivation::bare_month(records, inputs, 1.0));
-        bare::pass(random, plain, me, bandit);
-        benchmark::ClobberMemory();
-        baseline_seconds += seconds_since(base_start);
-
+        const double real = timed_month(game, quiet);
+        baseline_seconds += baseline.run();
         real_seconds += real;
         state.SetIterationTime(real);
-        quiet.drop();
     }
     report(state, real_seconds, baseline_seconds);
-    const double us_per_disciple =
+    state.counters["us_per_disciple"] =
         real_seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(state.range(0));
-    state.counters["us_per_disciple"] = us_per_disciple;
-    // The growth with the roster, from this run's own smaller row: the cost
-    // per disciple of this size over that of kLinearReference. Left out when
-    // the filter skipped that row.
-    static double reference_us_per_disciple = 0.0;
-    if (state.range(0) == kLinearReference) reference_us_per_disciple = us_per_disciple;
-    if (state.range(0) > kLinearReference && reference_us_per_disciple > 0.0) {
-        state.counters["x_per_disciple_vs_10k"] = us_per_disciple / reference_us_per_disciple;
-    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WholeMonth)
@@ -371,6 +384,62 @@ BENCHMARK(BM_WholeMonth)
     ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// How the month grows with the roster: a game of kGrowthReference disciples
+// and one of the row's size settle their month in turn, in alternating
+// order, so that the shared machine's wandering and the process's history
+// fall on both (BM_WholeMonth's rows, timed one after the other, give ratios
+// from 1.3 to 1.9 between the same two sizes from run to run). The counter
+// x_per_disciple is the larger roster's time per disciple over the smaller
+// one's; bare_x_per_disciple is the same for the bare walks over both
+// rosters, timed beside them: what the machine's memory alone adds.
+constexpr int kGrowthReference = 10000;
+constexpr int kGrowthWarmRounds = 5;
+
+void BM_WholeMonthGrowth(benchmark::State& state) {
+    Quiet quiet;
+    MonthGame small(kGrowthReference);
+    MonthGame large(static_cast<int>(state.range(0)));
+    if (!same_month_each_time(state, small) || !same_month_each_time(state, large)) return;
+    MonthBaseline small_bare(small);
+    MonthBaseline large_bare(large);
+
+    // The same month costs less after some rounds in a process than at its
+    // start (by up to half at 10,000): both games play some untimed first.
+    for (int round = 0; round < kGrowthWarmRounds; ++round) {
+        timed_month(small, quiet);
+        timed_month(large, quiet);
+    }
+
+    double small_s = 0.0, large_s = 0.0, small_bare_s = 0.0, large_bare_s = 0.0;
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        const bool small_first = rounds % 2 == 0;
+        double both = 0.0;
+        for (MonthGame* game : small_first ? std::array{&small, &large} : std::array{&large, &small}) {
+            const double took = timed_month(*game, quiet);
+            (game == &small ? small_s : large_s) += took;
+            both += took;
+        }
+        small_bare_s += small_bare.run();
+        large_bare_s += large_bare.run();
+        state.SetIterationTime(both);
+        ++rounds;
+    }
+    const auto per_disciple_ns = [&](double seconds, int disciples) {
+        return seconds * 1e9 / static_cast<double>(rounds) / static_cast<double>(disciples);
+    };
+    const double small_ns = per_disciple_ns(small_s, kGrowthReference);
+    const double large_ns = per_disciple_ns(large_s, static_cast<int>(state.range(0)));
+    state.counters["ns_per_disciple_10k"] = small_ns;
+    state.counters["ns_per_disciple"] = large_ns;
+    state.counters["x_per_disciple"] = small_ns > 0.0 ? large_ns / small_ns : 0.0;
+    const double small_bare_ns = per_disciple_ns(small_bare_s, kGrowthReference);
+    const double large_bare_ns = per_disciple_ns(large_bare_s, static_cast<int>(state.range(0)));
+    state.counters["bare_x_per_disciple"] = small_bare_ns > 0.0 ? large_bare_ns / small_bare_ns : 0.0;
+}
+// Each round restores both games untimed (about a second at 50,000).
+BENCHMARK(BM_WholeMonthGrowth)->Arg(50000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TrainingMonth(benchmark::State& state) {
     TrainingGame game(static_cast<int>(state.range(0)));
