@@ -4,10 +4,12 @@
 // over one compact array of just the fields it reads and writes, the skills
 // inline (bare_cultivation.h). The fake ticks never move, so the whole
 // roster runs in one slice, as finish_cultivation_now would run it. Each
-// iteration settles the same month of the same roster, first the real run,
-// then the bare loop; the row's "ratio" is real time / bare time.
+// iteration settles the same month of the same roster in the real run and in
+// the bare loop, in turns going first; the row's "ratio" is the median over
+// the iterations of real time / bare time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -118,19 +120,44 @@ void BM_CultivationMonth(benchmark::State& state) {
     }
     double real_seconds = 0.0;
     double bare_seconds = 0.0;
-    for (auto _ : state) {
+    // Each side is reset right before it runs, and the two take turns in
+    // going first, so that neither always finds the other's data in the cache.
+    auto run_real = [&] {
         reset();
-        bare = compact_pristine;
-        const auto t0 = Clock::now();
+        const auto start = Clock::now();
         roster.process_cultivation(1.0, [&done] { ++done; });
         roster.finish_cultivation_now();
-        const auto t1 = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    auto run_bare = [&] {
+        bare = compact_pristine;
+        // A copy this large streams past the cache, where the records' reset
+        // goes through it: the bare array is read back once, so that both
+        // sides start from the cache.
+        std::uint64_t sum = 0;
+        for (const CompactDisciple& c : bare) sum += static_cast<std::uint64_t>(c.cap);
+        benchmark::DoNotOptimize(sum);
+        const auto start = Clock::now();
         benchmark::DoNotOptimize(compact_month(bare, 1.0));
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        const double real = std::chrono::duration<double>(t1 - t0).count();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    // The machine is shared: a burst of someone else's work lands on one
+    // side of a round. The ratio is the median of the rounds' ratios.
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double real = 0.0;
+        double bare_took = 0.0;
+        if (ratios.size() % 2 == 0) {
+            real = run_real();
+            bare_took = run_bare();
+        } else {
+            bare_took = run_bare();
+            real = run_real();
+        }
         real_seconds += real;
-        bare_seconds += std::chrono::duration<double>(t2 - t1).count();
+        bare_seconds += bare_took;
+        ratios.push_back(bare_took > 0.0 ? real / bare_took : 0.0);
         state.SetIterationTime(real);
     }
     roster.end_bulk_settle();
@@ -138,7 +165,8 @@ void BM_CultivationMonth(benchmark::State& state) {
     const double per_month = static_cast<double>(state.iterations()) * static_cast<double>(state.range(0));
     state.counters["us_per_disciple"] = real_seconds * 1e6 / per_month;
     state.counters["bare_us_per_disciple"] = bare_seconds * 1e6 / per_month;
-    state.counters["ratio"] = bare_seconds > 0.0 ? real_seconds / bare_seconds : 0.0;
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_CultivationMonth)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
