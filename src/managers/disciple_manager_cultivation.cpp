@@ -105,13 +105,14 @@ constexpr std::size_t kCachedRosterBytes = std::size_t{4} << 20;
 
 // The lines every month reads: the record from its start through the second
 // entry of the moves kept inside it (three lines). Addresses only, no loads.
-// One request for every other line: the cache fetches lines in aligned
-// pairs, and fewer requests leave room for the next records' misses.
+// One request for each line: the neighbour that the cache fetches along with
+// a line goes only as far as the second level, and the walk waited there on
+// the skill lists' line, a quarter of its time at 10,000 disciples.
 [[gnu::always_inline]] inline void prefetch_month_fields(const DiscipleData& d) {
     const char* first = reinterpret_cast<const char*>(&d);
     const char* last = reinterpret_cast<const char*>(&d.martial_skills) + sizeof(SkillEntries) -
                        (SkillEntries::INLINE - 2) * sizeof(SkillEntry) - 1;
-    for (const char* line = first; line <= last; line += 2 * kCacheLine) __builtin_prefetch(line);
+    for (const char* line = first; line <= last; line += kCacheLine) __builtin_prefetch(line);
 }
 
 // Once the record's first line is in: the residence uid's text of one who
