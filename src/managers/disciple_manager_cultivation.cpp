@@ -88,15 +88,17 @@ inline bool train_layers(SkillEntry& entry, const GradeSteps& steps, int grade, 
 
 // A large roster is far larger than the cache, so a disciple's month would
 // wait for memory several times over. The run then asks for the lines of the
-// records a few places ahead that the month reads, and for any skill list
+// records some places ahead that the month reads, and for any skill list
 // kept in a block of its own (a longer one) once the record itself has
 // arrived, so the waits overlap with the work on the disciples in between.
-constexpr std::size_t kRecordsAhead = 12;
-constexpr std::size_t kSkillsAhead = 6;
+// A disciple's month is short: 32 records ahead ran faster than 12, 16 or 24
+// at 10,000 disciples (and than 12 at 50,000), 48 no faster.
+constexpr std::size_t kRecordsAhead = 32;
+constexpr std::size_t kSkillsAhead = 16;
 // One whose attribute cache is to be rebuilt reads his traits (the talents,
 // the physique): their lines are asked for at kSkillsAhead, his talents'
 // block once those have arrived, this far ahead.
-constexpr std::size_t kTalentsAhead = 3;
+constexpr std::size_t kTalentsAhead = 8;
 constexpr std::size_t kCacheLine = 64;
 // A roster whose records take less than this lies in the cache after the
 // month's other walks: asking ahead for it would only cost the walk its
