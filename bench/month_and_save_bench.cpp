@@ -421,8 +421,11 @@ void BM_WholeMonthGrowth(benchmark::State& state) {
             (game == &small ? small_s : large_s) += took;
             both += took;
         }
-        small_bare_s += small_bare.run();
-        large_bare_s += large_bare.run();
+        // The bare walks take turns as well.
+        const auto bare_order = small_first ? std::array{&small_bare, &large_bare} : std::array{&large_bare, &small_bare};
+        for (MonthBaseline* bare : bare_order) {
+            (bare == &small_bare ? small_bare_s : large_bare_s) += bare->run();
+        }
         state.SetIterationTime(both);
         ++rounds;
     }
