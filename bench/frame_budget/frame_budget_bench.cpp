@@ -9,10 +9,11 @@
 //   paint  the repaint the frame caused, processed until nothing is pending.
 // Beside it a game of the same sect without any screen settles the same 24
 // months, each finished at once without a frame budget and each right after
-// the screen game's frames of that month: the model's month alone. The ratio
-// month frame / model month tells how much of the worst month frame is the
-// screens' (about 1 when the model is all of it; below 1 when the settlement
-// spreads over frames).
+// the screen game's frames of that month: the model's month alone. The
+// ratios month frame / model month (a month's worst frame; mean against
+// mean, worst against worst, and each month against the same model month)
+// tell how much of the month frame is the screens' (about 1 when the model
+// is all of it; below 1 when the settlement spreads over frames).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
 // e.g. frame_budget_bench 1000 (the default runs 1000 and 10000); with
 // FRAME_BUDGET_TRACE set it also prints every month's frame, the frame after
@@ -275,15 +276,18 @@ double percentile(std::vector<double> values, double p) {
     return values[i];
 }
 
-// Each month's frames against the same month of the model alone: the
-// frames of one month are a run of month frames, and the pair counts only
-// where both games made the same draws in that month.
-void print_paired(const std::vector<Frame>& frames, const Draws& start, const std::vector<ModelMonth>& model) {
-    std::vector<double> ratios;
-    std::size_t month = 0;
+// Each month's worst frame: the frames of one month are a run of month
+// frames. `same` tells whether each month made the same draws as the model
+// alone's month of the same place, so that the two settled the same months.
+struct MonthFrames {
+    std::vector<double> worst;
     bool same = true;
+};
+
+MonthFrames worst_frame_of_each_month(const std::vector<Frame>& frames, const Draws& start, const std::vector<ModelMonth>& model) {
+    MonthFrames out;
     Draws before = start;
-    for (std::size_t i = 0; i < frames.size() && month < model.size();) {
+    for (std::size_t i = 0; i < frames.size();) {
         if (!frames[i].month) {
             before = frames[i].draws;
             ++i;
@@ -291,16 +295,48 @@ void print_paired(const std::vector<Frame>& frames, const Draws& start, const st
         }
         double worst = 0.0;
         for (; i < frames.size() && frames[i].month; ++i) worst = std::max(worst, frames[i].total());
-        same = same && frames[i - 1].draws - before == model[month].draws;
+        const std::size_t month = out.worst.size();
+        out.same = out.same && month < model.size() && frames[i - 1].draws - before == model[month].draws;
         before = frames[i - 1].draws;
-        if (model[month].ms > 0.0) ratios.push_back(worst / model[month].ms);
-        ++month;
+        out.worst.push_back(worst);
     }
-    if (ratios.empty()) return;
-    if (!same || month != model.size()) {
+    out.same = out.same && out.worst.size() == model.size();
+    return out;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0.0 : sum / double(values.size());
+}
+
+// The month frames against the model's months, like against like: the
+// mean against the mean and the worst against the worst (the model's own
+// month wanders by more than half its mean on this shared machine, so a
+// worst frame over a mean month would measure the machine), and each month
+// against the same month of the model, paired.
+void print_against_model(const std::vector<Frame>& frames, const Draws& start, const std::vector<ModelMonth>& model) {
+    const MonthFrames months = worst_frame_of_each_month(frames, start, model);
+    std::vector<double> model_ms;
+    for (const ModelMonth& m : model) model_ms.push_back(m.ms);
+    if (months.worst.empty() || model_ms.empty()) return;
+    const double frame_mean = mean(months.worst);
+    const double model_mean = mean(model_ms);
+    const double frame_worst = *std::max_element(months.worst.begin(), months.worst.end());
+    const double model_worst = *std::max_element(model_ms.begin(), model_ms.end());
+    if (model_mean > 0.0 && model_worst > 0.0) {
+        std::printf("  month frame / model month: mean %.2f / %.2f ms = %.2f, worst %.2f / %.2f ms = %.2f\n",
+                    frame_mean, model_mean, frame_mean / model_mean, frame_worst, model_worst,
+                    frame_worst / model_worst);
+    }
+    if (!months.same) {
         std::printf("  each month against the model's: not the same months (the draws differ)\n");
         return;
     }
+    std::vector<double> ratios;
+    for (std::size_t m = 0; m < months.worst.size(); ++m)
+        if (model_ms[m] > 0.0) ratios.push_back(months.worst[m] / model_ms[m]);
+    if (ratios.empty()) return;
     std::printf("  each month's worst frame / the same model month: worst %.2f, median %.2f (%zu months)\n",
                 *std::max_element(ratios.begin(), ratios.end()), percentile(ratios, 0.5), ratios.size());
 }
@@ -327,14 +363,8 @@ void run(int disciples, int page, const char* page_name) {
         if (frames.size() > std::size_t(g_months) * 400) break;
     }
     if (!frames.empty() && frames.back().month) model.push_back(alone.next_month());
-    double model_month_ms = 0.0;
-    double model_worst_ms = 0.0;
-    for (const ModelMonth& m : model) {
-        model_month_ms += m.ms;
-        model_worst_ms = std::max(model_worst_ms, m.ms);
-    }
-    if (!model.empty()) model_month_ms /= double(model.size());
     if (qEnvironmentVariableIsSet("FRAME_BUDGET_TRACE")) {
+        for (std::size_t m = 0; m < model.size(); ++m) std::printf("    model month %2zu %7.2f ms\n", m, model[m].ms);
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const Frame& f = frames[i];
             // The frame after a month carries the redraws moved out of it.
@@ -347,7 +377,6 @@ void run(int disciples, int page, const char* page_name) {
     }
     std::vector<double> totals;
     const Frame* worst = &frames.front();
-    const Frame* worst_month = nullptr;
     Frame worst_part;
     int over = 0;
     int month_frames = 0;
@@ -355,10 +384,7 @@ void run(int disciples, int page, const char* page_name) {
         totals.push_back(f.total());
         over += f.total() > kBudgetMs;
         if (f.total() > worst->total()) worst = &f;
-        if (f.month) {
-            ++month_frames;
-            if (!worst_month || f.total() > worst_month->total()) worst_month = &f;
-        }
+        month_frames += f.month;
         worst_part.loop = std::max(worst_part.loop, f.loop);
         worst_part.end = std::max(worst_part.end, f.end);
         worst_part.paint = std::max(worst_part.paint, f.paint);
@@ -368,19 +394,13 @@ void run(int disciples, int page, const char* page_name) {
     for (const Frame& f : frames)
         if (!f.month) plain.push_back(f.total());
     std::printf("%-12s %6d disciples, %zu frames (%d of months)\n", page_name, disciples, frames.size(), month_frames);
-    std::printf("  model month alone (between the screen game's): mean %.2f ms, worst %.2f ms\n", model_month_ms,
-                model_worst_ms);
     std::printf("  worst frame %7.2f ms = loop %6.2f + end %6.2f + paint %6.2f%s\n", worst->total(), worst->loop,
                 worst->end, worst->paint, worst->month ? "  (a month's frame)" : "");
     std::printf("  99th pct    %7.2f ms   over 16.7 ms: %d   ordinary frames: median %.3f ms (%zu)\n",
                 percentile(totals, 0.99), over, percentile(plain, 0.5), ordinary);
     std::printf("  worst parts loop %6.2f   end %6.2f   paint %6.2f ms\n", worst_part.loop, worst_part.end,
                 worst_part.paint);
-    if (worst_month && model_month_ms > 0.0) {
-        std::printf("  month frame %7.2f ms / model month %6.2f ms = %.2f\n", worst_month->total(), model_month_ms,
-                    worst_month->total() / model_month_ms);
-    }
-    print_paired(frames, start, model);
+    print_against_model(frames, start, model);
 }
 
 }  // namespace
