@@ -16,12 +16,12 @@
 // is all of it; below 1 when the settlement spreads over frames).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/frame_budget/frame_budget_bench [sizes…]
 // e.g. frame_budget_bench 1000 (the default runs 1000 and 10000); with
-// FRAME_BUDGET_TRACE set it also prints every month's frame, the frame after
-// it and every frame over budget (with FRAME_BUDGET_TRACE=widgets also each
-// paint event of a month's frame and of the frame after it, with the time the
-// paint before it took); FRAME_BUDGET_MONTHS
-// and FRAME_BUDGET_PAGE (list or map) set the months and the one page to
-// run, for a profiler.
+// FRAME_BUDGET_TRACE set it also prints each month of the model alone, every
+// month's frame, the frame after it and every frame over budget (with
+// FRAME_BUDGET_TRACE=widgets also each paint event of a month's frame and of
+// the frame after it, with the time the paint before it took);
+// FRAME_BUDGET_MONTHS and FRAME_BUDGET_PAGE (list or map) set the months and
+// the one page to run, for a profiler.
 #include "common/platform_fakes.h"
 #include "common/warning.h"
 #include "data/game_data_core.h"
@@ -284,7 +284,8 @@ struct MonthFrames {
     bool same = true;
 };
 
-MonthFrames worst_frame_of_each_month(const std::vector<Frame>& frames, const Draws& start, const std::vector<ModelMonth>& model) {
+MonthFrames worst_frame_of_each_month(const std::vector<Frame>& frames, const Draws& start,
+                                      const std::vector<ModelMonth>& model) {
     MonthFrames out;
     Draws before = start;
     for (std::size_t i = 0; i < frames.size();) {
